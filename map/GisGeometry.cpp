@@ -1,0 +1,514 @@
+#include "map/GisGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+TGisPoint MakePoint(double vertical, double horizontal)
+{
+    return TGisPoint{vertical, horizontal};
+}
+
+TGisPoint ZeroPoint()
+{
+    return TGisPoint{};
+}
+
+TGisRect MakeRect(const TGisPoint &corner1, const TGisPoint &corner2)
+{
+    return TGisRect{corner1, corner2};
+}
+
+TGisRect MakeRectFromSides(double top, double left, double bottom, double right)
+{
+    return TGisRect{MakePoint(top, left), MakePoint(bottom, right)};
+}
+
+bool PointsEqual(const TGisPoint &a, const TGisPoint &b)
+{
+    return std::fabs(a.X - b.X) <= GisPointTolerance && std::fabs(a.Y - b.Y) <= GisPointTolerance;
+}
+
+bool RectsEqual(const TGisRect &r, const TGisRect &s)
+{
+    return PointsEqual(r.TopLeft, s.TopLeft) && PointsEqual(r.BottomRight, s.BottomRight);
+}
+
+bool IsZeroPoint(const TGisPoint &p)
+{
+    return PointsEqual(p, ZeroPoint());
+}
+
+bool IsZeroRect(const TGisRect &r)
+{
+    return RectsEqual(r, TGisRect{});
+}
+
+bool PointArraysEqual(const TGisPointArray &a, const TGisPointArray &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), PointsEqual);
+}
+
+double Distance(const TGisPoint &a, const TGisPoint &b)
+{
+    const double dv = b.X - a.X;
+    const double dh = b.Y - a.Y;
+    return std::sqrt(dv * dv + dh * dh);
+}
+
+double Azimuth(const TGisPoint &a, const TGisPoint &b)
+{
+    double angle = std::atan2(b.Y - a.Y, b.X - a.X);
+    if (angle < 0)
+        angle += GisFullTurn;
+    return angle;
+}
+
+double VertexAngle(const TGisPoint &a, const TGisPoint &v, const TGisPoint &b)
+{
+    double angle = Azimuth(v, a) - Azimuth(v, b);
+    if (angle < 0)
+        angle += GisFullTurn;
+    return angle;
+}
+
+TGisPoint PointAtAzimuth(const TGisPoint &origin, double distance, double azimuth)
+{
+    if (azimuth < 0)
+        azimuth += GisFullTurn;
+    return MakePoint(origin.X + std::cos(azimuth) * distance, origin.Y + std::sin(azimuth) * distance);
+}
+
+TGisPoint PointTowards(const TGisPoint &a, const TGisPoint &b, double distance)
+{
+    return PointAtAzimuth(a, distance, Azimuth(a, b));
+}
+
+TGisPoint PointAtOffsetAngle(const TGisPoint &a, const TGisPoint &b, double tilt, double distance,
+                             double turn)
+{
+    if (tilt != 0)
+        distance = std::cos(tilt) * distance;
+    return PointAtAzimuth(a, distance, Azimuth(a, b) + turn);
+}
+
+TGisPoint Midpoint(const TGisPoint &a, const TGisPoint &b)
+{
+    return MakePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+}
+
+TGisPoint RectCenter(const TGisRect &r)
+{
+    return MakePoint(r.Top() - (r.Top() - r.Bottom()) / 2, r.Left() + (r.Right() - r.Left()) / 2);
+}
+
+TGisSize RectSize(const TGisRect &r)
+{
+    return TGisSize{r.Right() - r.Left(), r.Top() - r.Bottom()};
+}
+
+TGisRect ExtendRect(const TGisRect &r, const TGisPoint &p)
+{
+    return MakeRectFromSides(std::max(r.Top(), p.X), std::min(r.Left(), p.Y), std::min(r.Bottom(), p.X),
+                             std::max(r.Right(), p.Y));
+}
+
+TGisRect UnionRect(const TGisRect &r, const TGisRect &s)
+{
+    return ExtendRect(ExtendRect(r, s.TopLeft), s.BottomRight);
+}
+
+TGisRect BoundsOf(const TGisPointArray &points)
+{
+    if (points.empty())
+        return TGisRect{};
+    TGisRect bounds{points.front(), points.front()};
+    for (const TGisPoint &p : points)
+        bounds = ExtendRect(bounds, p);
+    return bounds;
+}
+
+TGisPointArray RectCorners(const TGisRect &r, bool two)
+{
+    if (two)
+        return {r.TopLeft, r.BottomRight};
+    return {r.TopLeft, MakePoint(r.Top(), r.Right()), r.BottomRight, MakePoint(r.Bottom(), r.Left())};
+}
+
+bool PointInBox(const TGisPoint &a, const TGisPoint &b, const TGisPoint &p)
+{
+    return p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) && p.Y >= std::min(a.Y, b.Y) &&
+           p.Y <= std::max(a.Y, b.Y);
+}
+
+namespace {
+
+// The four sides of a rectangle, each from one corner to the next clockwise.
+std::vector<TGisSegment> RectSides(const TGisRect &r)
+{
+    const TGisPointArray c = RectCorners(r, false);
+    return {{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}};
+}
+
+bool AnyCornerInBox(const TGisRect &of, const TGisRect &box)
+{
+    for (const TGisPoint &corner : RectCorners(of, false)) {
+        if (PointInBox(box.TopLeft, box.BottomRight, corner))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool BoxesIntersect(const TGisRect &r, const TGisRect &s)
+{
+    if (!(r.Top() >= s.Bottom() && r.Bottom() <= s.Top() && r.Left() <= s.Right() && r.Right() >= s.Left()))
+        return false;
+    if (AnyCornerInBox(s, r) || AnyCornerInBox(r, s))
+        return true;
+    for (const TGisSegment &side : RectSides(r)) {
+        for (const TGisSegment &other : RectSides(s)) {
+            if (LineIntersection(side, other).Code == 1)
+                return true;
+        }
+    }
+    return false;
+}
+
+void AppendPoint(TGisPointArray &points, const TGisPoint &p)
+{
+    points.push_back(p);
+}
+
+int InsertPointAt(TGisPointArray &points, const TGisPoint &p, int index)
+{
+    const int length = static_cast<int>(points.size());
+    if (index < 0) {
+        // Counting from the end: -1 is the place after the last point.
+        index %= length + 1;
+        if (index < 0)
+            index += length + 1;
+    }
+    index = std::min(index, length);
+    points.insert(points.begin() + index, p);
+    return index;
+}
+
+int DeletePoints(TGisPointArray &points, int index, int count)
+{
+    const int length = static_cast<int>(points.size());
+    if (length == 0 || index >= length || count <= 0)
+        return 0;
+    if (index < 0) {
+        index %= length;
+        if (index < 0)
+            index += length;
+    }
+    count = std::min(count, length - index);
+    points.erase(points.begin() + index, points.begin() + index + count);
+    return count;
+}
+
+TGisPointArray ReversePoints(const TGisPointArray &points)
+{
+    return TGisPointArray(points.rbegin(), points.rend());
+}
+
+void RemoveDuplicateVertices(TGisPointArray &points)
+{
+    std::size_t i = 0;
+    while (i < points.size()) {
+        const std::size_t n = points.size();
+        const std::size_t prev = i == 0 ? n - 1 : i - 1;
+        const std::size_t next = i + 1 == n ? 0 : i + 1;
+        if (!PointsEqual(points[i], points[next])) {
+            ++i;
+            continue;
+        }
+        const std::size_t afterNext = next + 1 == n ? 0 : next + 1;
+        if (PointsEqual(points[prev], points[afterNext])) {
+            // An out-and-back spike X, Y, Y, X: both Y go.
+            const std::size_t high = std::max(i, next);
+            const std::size_t low = std::min(i, next);
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(high));
+            if (low != high)
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(low));
+            i = 0;
+        } else {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+TGisRingOrientation RingOrientation(const TGisPointArray &points)
+{
+    TGisRingOrientation result;
+    if (points.size() < 3)
+        return result;
+    TGisPointArray ring = points;
+    RemoveDuplicateVertices(ring);
+    const std::size_t n = ring.size();
+    // A ring that collapsed to fewer than three distinct vertices has no orientation.
+    if (n < 3)
+        return result;
+    double sum1 = 0;
+    double sum2 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisPoint &prev = ring[i == 0 ? n - 1 : i - 1];
+        const TGisPoint &next = ring[i + 1 == n ? 0 : i + 1];
+        const double angle = VertexAngle(prev, ring[i], next);
+        sum1 += angle;
+        sum2 += GisFullTurn - angle;
+    }
+    const double expected = static_cast<double>(n - 2) * GisPi;
+    result.Clockwise = std::fabs(sum1 - expected) <= GisAngleTolerance;
+    result.Valid = result.Clockwise || std::fabs(sum2 - expected) <= GisAngleTolerance;
+    return result;
+}
+
+bool PointInPolygon(const TGisPoint &p, const TGisPointArray &ring)
+{
+    const std::size_t n = ring.size();
+    int crossings = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisPoint &a = ring[i];
+        const TGisPoint &b = ring[i + 1 == n ? 0 : i + 1];
+        if (a.Y == b.Y)
+            continue;
+        if ((a.Y > p.Y && b.Y > p.Y) || (a.Y < p.Y && b.Y < p.Y))
+            continue;
+        if (std::max(a.Y, b.Y) == p.Y) {
+            ++crossings;
+            continue;
+        }
+        if (std::min(a.Y, b.Y) == p.Y)
+            continue;
+        const double t = (p.Y - a.Y) / (b.Y - a.Y);
+        if (t > 0 && t < 1 && a.X + t * (b.X - a.X) >= p.X)
+            ++crossings;
+    }
+    const TGisRect bounds = BoundsOf(ring);
+    if (!PointInBox(bounds.TopLeft, bounds.BottomRight, p))
+        return false;
+    return crossings % 2 == 1;
+}
+
+TGisLineEquation LineEquation(const TGisPoint &a, const TGisPoint &b)
+{
+    TGisLineEquation line;
+    if (std::fabs(a.X - b.X) < GisPointTolerance) {
+        line.Form = TGisLineForm::ConstantVertical;
+        line.Constant = b.X;
+    } else {
+        line.Form = TGisLineForm::Slope;
+        line.K = (a.Y - b.Y) / (a.X - b.X);
+        line.D = b.Y - line.K * b.X;
+    }
+    return line;
+}
+
+TGisLineCrossing LineIntersection(const TGisSegment &s1, const TGisSegment &s2)
+{
+    const TGisLineEquation e1 = LineEquation(s1.Start, s1.End);
+    const TGisLineEquation e2 = LineEquation(s2.Start, s2.End);
+    const bool constant1 = e1.Form == TGisLineForm::ConstantVertical;
+    const bool constant2 = e2.Form == TGisLineForm::ConstantVertical;
+    TGisLineCrossing crossing;
+    if ((constant1 && constant2) || (!constant1 && !constant2 && e1.K == e2.K))
+        return crossing;
+    if (constant1) {
+        crossing.Point.X = e1.Constant;
+        crossing.Point.Y = e2.K * crossing.Point.X + e2.D;
+    } else if (constant2) {
+        crossing.Point.X = e2.Constant;
+        crossing.Point.Y = e1.K * crossing.Point.X + e1.D;
+    } else {
+        crossing.Point.X = (e2.D - e1.D) / (e1.K - e2.K);
+        crossing.Point.Y = e1.K * crossing.Point.X + e1.D;
+    }
+    const bool on1 = PointInBox(s1.Start, s1.End, crossing.Point);
+    const bool on2 = PointInBox(s2.Start, s2.End, crossing.Point);
+    crossing.Code = on1 && on2 ? 1 : on1 ? 2 : on2 ? 3 : 0;
+    return crossing;
+}
+
+bool PointOnLine(const TGisPoint &p, const TGisPoint &a, const TGisPoint &b)
+{
+    const TGisLineEquation line = LineEquation(a, b);
+    if (line.Form == TGisLineForm::ConstantVertical)
+        return std::fabs(p.X - line.Constant) <= GisPointTolerance;
+    return std::fabs(p.Y - (line.K * p.X + line.D)) <= GisPointTolerance;
+}
+
+TGisClippedSegment ClipSegmentToRect(const TGisRect &rect, const TGisSegment &segment)
+{
+    const bool startInside = PointInBox(rect.TopLeft, rect.BottomRight, segment.Start);
+    const bool endInside = PointInBox(rect.TopLeft, rect.BottomRight, segment.End);
+    if (startInside && endInside)
+        return TGisClippedSegment{2, segment};
+
+    const TGisPointArray c = RectCorners(rect, false); // TL, TR, BR, BL
+    const TGisSegment sides[] = {{c[0], c[3]}, {c[3], c[2]}, {c[2], c[1]}, {c[1], c[0]}};
+    TGisPointArray crossings;
+    for (const TGisSegment &side : sides) {
+        const TGisLineCrossing crossing = LineIntersection(segment, side);
+        if (crossing.Code == 1)
+            crossings.push_back(crossing.Point);
+    }
+    if (crossings.empty())
+        return TGisClippedSegment{};
+
+    TGisSegment clipped{crossings.front(), crossings.front()};
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        if (!PointsEqual(crossings[i], clipped.Start)) {
+            clipped.End = crossings[i];
+            break;
+        }
+    }
+    if (startInside)
+        clipped.Start = segment.Start;
+    if (endInside)
+        clipped.End = segment.End;
+    return TGisClippedSegment{1, clipped};
+}
+
+TGisLineCrossings InsertLineCrossings(const TGisPointArray &points, const TGisSegment &line, bool open)
+{
+    TGisLineCrossings result;
+    const std::size_t n = points.size();
+    result.Points.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        result.Points.push_back(points[i]);
+        if (open && i + 1 == n)
+            break;
+        const TGisSegment edge{points[i], points[i + 1 == n ? 0 : i + 1]};
+        const TGisLineCrossing crossing = LineIntersection(edge, line);
+        if (crossing.Code == 1 || crossing.Code == 2) {
+            ++result.Count;
+            if (!PointsEqual(crossing.Point, edge.Start) && !PointsEqual(crossing.Point, edge.End))
+                result.Points.push_back(crossing.Point);
+        }
+    }
+    return result;
+}
+
+TGisPointArray SegmentCrossings(const TGisPointArray &ring, const TGisSegment &segment)
+{
+    TGisPointArray result;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisSegment edge{ring[i], ring[i + 1 == n ? 0 : i + 1]};
+        const TGisLineCrossing crossing = LineIntersection(edge, segment);
+        if (crossing.Code == 1)
+            result.push_back(crossing.Point);
+    }
+    return result;
+}
+
+TGisSplitParts SplitByLine(const TGisPointArray &points, const TGisSegment &line, bool open)
+{
+    TGisSplitParts parts;
+    const TGisLineCrossings withCrossings = InsertLineCrossings(points, line, open);
+    auto isRight = [&line](const TGisPoint &p) {
+        const double angle = VertexAngle(line.Start, line.End, p);
+        return angle > 0 && angle < GisPi;
+    };
+    if (withCrossings.Count > 0) {
+        for (const TGisPoint &p : withCrossings.Points) {
+            if (PointOnLine(p, line.Start, line.End)) {
+                parts.Left.push_back(p);
+                parts.Right.push_back(p);
+            } else if (isRight(p)) {
+                parts.Right.push_back(p);
+            } else {
+                parts.Left.push_back(p);
+            }
+        }
+        return parts;
+    }
+    for (const TGisPoint &p : points) {
+        if (PointOnLine(p, line.Start, line.End))
+            continue;
+        if (isRight(p))
+            parts.Right = points;
+        else
+            parts.Left = points;
+        break;
+    }
+    return parts;
+}
+
+TGisPointArray ClipToRect(const TGisRect &rect, const TGisPointArray &points, bool open)
+{
+    const TGisPointArray c = RectCorners(rect, false); // TL, TR, BR, BL
+    // Each directed side has the inside on its right.
+    const TGisSegment sides[] = {{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}};
+    TGisPointArray result = points;
+    for (const TGisSegment &side : sides) {
+        result = SplitByLine(result, side, open).Right;
+        if (result.empty())
+            break;
+    }
+    return result;
+}
+
+namespace {
+
+double MeanSegmentLength(const TGisPointArray &points)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        sum += Distance(points[i], points[i + 1]);
+    return sum / static_cast<double>(points.size() - 1);
+}
+
+} // namespace
+
+TGisPointArray LabelSegments(const TGisPointArray &points, const TGisRect &rect)
+{
+    if (points.size() < 2)
+        return {};
+
+    TGisPointArray line = points;
+    if (!IsZeroRect(rect)) {
+        TGisPointArray clipped;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const TGisClippedSegment part = ClipSegmentToRect(rect, TGisSegment{line[i], line[i + 1]});
+            if (part.Code == 0)
+                continue;
+            if (clipped.empty() || !PointsEqual(clipped.back(), part.Segment.Start))
+                clipped.push_back(part.Segment.Start);
+            clipped.push_back(part.Segment.End);
+        }
+        line = std::move(clipped);
+    }
+
+    if (line.size() >= 2) {
+        // Thin out runs of short segments.
+        const double threshold = GisLabelSegmentFactor * MeanSegmentLength(line);
+        TGisPointArray thinned{line.front()};
+        bool previousShort = false;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const bool isShort = Distance(line[i], line[i + 1]) < threshold;
+            if (!isShort) {
+                if (previousShort)
+                    thinned.push_back(line[i]);
+                thinned.push_back(line[i + 1]);
+            }
+            previousShort = isShort;
+        }
+        line = std::move(thinned);
+    }
+
+    TGisPointArray result;
+    if (line.size() >= 2) {
+        const double threshold = GisLabelSegmentFactor * MeanSegmentLength(line);
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            if (Distance(line[i], line[i + 1]) >= threshold) {
+                result.push_back(line[i]);
+                result.push_back(line[i + 1]);
+            }
+        }
+    }
+    return result;
+}
