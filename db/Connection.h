@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,9 @@ class Transaction;
 // has no firebird.conf. Must run before anything else touches the client library.
 bool SetupEmbeddedEngine(const QString &engineRoot);
 
-// Asked for user and password when the login prompt is on; false cancels the connection.
+// Asked for user and password when the login prompt is on; false cancels the connection, and open()
+// then throws a db::Error whose gdsCode() is LoginCancelledCode.
+inline constexpr int LoginCancelledCode = -1;
 using LoginHandler = std::function<bool(QString &user, QString &password)>;
 
 // One attachment to a database file (embedded engine) or to a server ("host:/path").
@@ -65,7 +68,12 @@ public:
     static void createDatabase(const QString &fileName, const QString &user = QStringLiteral("SYSDBA"),
                                const QString &password = QString(), int pageSize = 8192);
 
-    Firebird::IAttachment *attachment() const;
+    // Text in the connection's character set ("lc_ctype": WIN1251 unless it names UTF8).
+    QByteArray encodeText(const QString &text) const;
+    QString decodeText(const QByteArray &bytes) const;
+    unsigned charsetId() const; // the engine's number of that character set
+
+    Firebird::IAttachment *attachment() const; // throws db::Error when not connected
     Firebird::IMaster *master() const;
 
 private:
