@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,8 @@ class Connection;
 class Transaction;
 
 // A named parameter of a statement (":name" in the SQL text; one name may occur several times and
-// then carries one value). Values are text or SQL null; the engine converts text to the column type.
+// then carries one value). Values are text, raw bytes or SQL null; the engine converts text to the
+// column type. Bytes go to blob parameters unchanged (and to text parameters as OCTETS).
 class Param
 {
 public:
@@ -32,17 +34,37 @@ public:
     DataType dataType() const { return m_dataType; }
     void setDataType(DataType type) { m_dataType = type; }
 
-    bool isNull() const { return !m_value.has_value(); }
-    QString asString() const { return m_value.value_or(QString()); } // null reads as empty text
-    void setText(const QString &text) { m_value = text; }
-    void setInt(qint64 value) { m_value = QString::number(value); }
-    void setNull() { m_value.reset(); }
+    bool isNull() const { return !m_value.has_value() && !m_isBytes; }
+    QString asString() const; // null reads as empty text; bytes as Windows-1251 text
+    void setText(const QString &text)
+    {
+        m_value = text;
+        m_isBytes = false;
+        m_bytes.clear();
+    }
+    void setInt(qint64 value) { setText(QString::number(value)); }
+    void setNull()
+    {
+        m_value.reset();
+        m_isBytes = false;
+        m_bytes.clear();
+    }
+    bool isBytes() const { return m_isBytes; }
+    QByteArray asBytes() const { return m_bytes; }
+    void setBytes(const QByteArray &bytes)
+    {
+        m_value.reset();
+        m_isBytes = true;
+        m_bytes = bytes;
+    }
 
 private:
     QString m_name;
     Direction m_direction = Direction::Unknown;
     DataType m_dataType = DataType::Unknown;
     std::optional<QString> m_value;
+    bool m_isBytes = false;
+    QByteArray m_bytes;
 };
 
 // One column value of the current row. Text columns arrive in WIN1251 and are converted to QString.
@@ -58,11 +80,16 @@ public:
     // The column belongs to its table's primary key.
     bool isKey() const { return m_key; }
 
-    QString asString() const;    // null: empty; numbers in C locale with "."
-    qint64 asInt() const;        // null or not a number: 0
-    double asDouble() const;     // null or not a number: 0
-    QByteArray asBytes() const;  // blob contents (read on demand) or the raw bytes of the value
-    QVariant value() const;      // null: an invalid QVariant
+    // Null: empty; numbers in C locale with "."; timestamps "yyyy-MM-dd HH:mm:ss", dates
+    // "yyyy-MM-dd" (texts the engine reads back); text blobs as text.
+    QString asString() const;
+    qint64 asInt() const;       // null or not a number: 0
+    double asDouble() const;    // null or not a number: 0
+    QByteArray asBytes() const; // blob contents (read on demand) or the raw bytes of the value
+    QVariant value() const;     // null: an invalid QVariant; text blobs QString, other blobs QByteArray
+
+    // Text of a value as this layer writes it (the form of asString()).
+    static QString textOf(const QVariant &value);
 
 private:
     friend class Query;
@@ -71,9 +98,10 @@ private:
     bool m_null = true;
     bool m_blob = false;
     bool m_key = false;
-    QVariant m_value;                         // decoded scalar value
-    std::shared_ptr<const QByteArray> m_blobBytes; // blob contents once read
-    std::function<QByteArray()> m_readBlob;    // reads the blob through the query's transaction
+    bool m_textBlob = false;                // blob of sub-type text
+    bool m_utf8 = false;                    // text blob in UTF-8 rather than Windows-1251
+    QVariant m_value;                       // decoded scalar value
+    std::function<QByteArray()> m_readBlob; // reads the blob through the query's transaction
 };
 
 // A statement with its SQL text kept as written, named parameters, and a row cursor that can move
@@ -92,7 +120,11 @@ public:
 
     QString sql() const;
     // Closes the query and takes the new text; parameters of the same name keep their values.
+    // The same text again changes nothing (the statement stays prepared).
     void setSql(const QString &sql);
+
+    void prepare(); // throws db::Error; open() and exec() prepare on demand
+    bool isPrepared() const;
 
     QList<Param> &params();
     Param *findParam(const QString &name); // case-blind; nullptr when missing
@@ -100,7 +132,7 @@ public:
     void setParam(const QString &name, const QString &text);
     void setParamNull(const QString &name);
 
-    void open();  // a statement that returns rows; throws db::Error
+    void open(); // a statement that returns rows; throws db::Error
     void close();
     bool isActive() const;
     // A statement without a cursor (insert, update, delete, DDL, "execute procedure"); output values
@@ -128,11 +160,17 @@ public:
     bool locate(const QString &fieldName, const QVariant &value);
 
     // A new row held in memory (edit state) that post() writes with the insert statement set by
-    // setInsertSql(): its parameters take the row's field values of the same name.
+    // setInsertSql(): its parameters take the row's field values of the same name (null when the
+    // row has no such field). The statement runs in the insert transaction (the query's own unless
+    // set); the caller commits it. A field tied to a generator that is still null when the row is
+    // posted takes the generator's next value. After post() the row stays in the result as the
+    // current row; cancel() drops it.
     void setInsertSql(const QString &sql);
+    void setInsertTransaction(Transaction &transaction);
+    void setGeneratorField(const QString &fieldName, const QString &generator);
     void append();
     bool isEditing() const;
-    void setFieldValue(const QString &name, const QVariant &value);
+    void setFieldValue(const QString &name, const QVariant &value); // throws unless editing
     void post();
     void cancel();
 

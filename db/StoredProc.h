@@ -15,10 +15,10 @@ public:
     QString procName() const;
     void setProcName(const QString &name);
 
-    void prepare();        // reads the inputs and outputs; throws db::Error for an unknown procedure
+    void prepare(); // reads the inputs and outputs; throws db::Error for an unknown procedure
     bool isPrepared() const;
-    Param &param(const QString &inputName); // prepares on first use
-    void exec();           // runs the procedure; outputs readable afterwards
+    Param &param(const QString &inputName);  // prepares on first use
+    void exec();                             // runs the procedure; outputs readable afterwards
     Field output(const QString &name) const; // case-blind; throws db::Error when missing
     QStringList inputNames() const;
     QStringList outputNames() const;
