@@ -1,0 +1,309 @@
+#include "map/GisProject.h"
+
+#include "map/GisProjectPainter.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+TGisProject::TGisProject(QPaintDevice *screen)
+{
+    if (screen)
+        SelectCanvas(screen, true, true);
+    TGisStyle style;
+    InitStyle(style);
+    AddStyle(style);
+}
+
+TGisProject::~TGisProject()
+{
+    m_found.clear();
+    m_drawing.CurrentObject = nullptr;
+    m_layers.Clear();
+    m_objects.clear();
+}
+
+// --- Objects ---
+
+TGisObject *TGisProject::GetObject(int i) const
+{
+    return i >= 0 && i < ObjectCount() ? m_objects[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void TGisProject::SetObjectCount(int n)
+{
+    n = std::max(n, 0);
+    if (n < ObjectCount()) {
+        std::vector<TGisObject *> doomed;
+        for (std::size_t i = static_cast<std::size_t>(n); i < m_objects.size(); ++i) {
+            if (m_objects[i])
+                doomed.push_back(m_objects[i].get());
+        }
+        ForgetObjects(doomed);
+    }
+    m_objects.resize(static_cast<std::size_t>(n));
+}
+
+int TGisProject::SetObject(int i, std::unique_ptr<TGisObject> object)
+{
+    if (i == -1) {
+        m_objects.emplace_back();
+        i = ObjectCount() - 1;
+    }
+    TGisObject *raw = object.get();
+    int stored = -1;
+    if (i >= 0 && i < ObjectCount()) {
+        std::unique_ptr<TGisObject> &slot = m_objects[static_cast<std::size_t>(i)];
+        if (slot && slot.get() != raw)
+            ForgetObjects({slot.get()});
+        if (slot.get() != raw) {
+            slot = std::move(object);
+            m_layers.AddToLayer(raw, -1);
+        }
+        stored = i;
+    }
+    ExtendExtent(raw);
+    RegisterTagNames(raw);
+    return stored;
+}
+
+int TGisProject::IndexOfObjectCode(int code) const
+{
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (m_objects[i] && m_objects[i]->Code() == code)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TGisProject::ForgetObjects(const std::vector<TGisObject *> &doomed)
+{
+    if (doomed.empty())
+        return;
+    const std::unordered_set<const TGisObject *> set(doomed.begin(), doomed.end());
+    const auto isDoomed = [&set](const TGisObject *object) { return set.contains(object); };
+    m_layers.RemoveObjectsIf(isDoomed);
+    std::erase_if(m_found, isDoomed);
+    if (isDoomed(m_drawing.CurrentObject))
+        m_drawing.CurrentObject = nullptr;
+}
+
+// --- Extent ---
+
+void TGisProject::SetExtent(const TGisRect &extent)
+{
+    if (RectsEqual(extent, m_extent))
+        return;
+    m_extent = extent;
+    Paint();
+}
+
+void TGisProject::ExtendExtent(const TGisObject *object)
+{
+    if (!object || object->PointCount() == 0 || IsZeroRect(object->Bounds()))
+        return;
+    SetExtent(IsZeroRect(m_extent) ? object->Bounds() : UnionRect(m_extent, object->Bounds()));
+}
+
+// --- Tag names ---
+
+namespace {
+
+bool LessIgnoringCase(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+void InsertSorted(QStringList &list, const QString &name)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), name, LessIgnoringCase);
+    if (at == list.end() || QString::compare(*at, name, Qt::CaseInsensitive) != 0)
+        list.insert(at, name);
+}
+
+} // namespace
+
+void TGisProject::AddTagName(const QString &name)
+{
+    InsertSorted(m_tagNames, name);
+}
+
+void TGisProject::RegisterTagNames(const TGisObject *object)
+{
+    if (!object)
+        return;
+    for (const QString &name : object->Tags().Names())
+        AddTagName(name);
+}
+
+QStringList TGisProject::GetLayerTagNames(int layerCode) const
+{
+    QStringList names;
+    if (const TGisLayer *layer = m_layers.FindLayer(layerCode)) {
+        for (const TGisObject *object : layer->Objects()) {
+            for (const QString &name : object->Tags().Names())
+                InsertSorted(names, name);
+        }
+    }
+    return names;
+}
+
+// --- Styles ---
+
+void TGisProject::InitStyle(TGisStyle &style) const
+{
+    style.Font = m_drawing.Font;
+    style.Font.setFamily(QStringLiteral("Arial"));
+    style.Font.setPointSize(12);
+    style.Brush = m_drawing.Brush;
+    style.Pen = m_drawing.Pen;
+}
+
+int TGisProject::AddStyle(const TGisStyle &style)
+{
+    m_styles.push_back(style);
+    return StyleCount() - 1;
+}
+
+TGisStyle TGisProject::GetStyle(int i) const
+{
+    return i >= 0 && i < StyleCount() ? m_styles[static_cast<std::size_t>(i)] : TGisStyle{};
+}
+
+int TGisProject::FindStyle(int code) const
+{
+    if (code == 0)
+        return 0;
+    for (int i = 1; i < StyleCount(); ++i) {
+        if (m_styles[static_cast<std::size_t>(i)].Code == code)
+            return i;
+    }
+    return 0;
+}
+
+int TGisProject::MaxStyleCode() const
+{
+    if (StyleCount() < 2)
+        return 0;
+    int result = std::numeric_limits<int>::min();
+    for (int i = 1; i < StyleCount(); ++i)
+        result = std::max(result, m_styles[static_cast<std::size_t>(i)].Code);
+    return result;
+}
+
+void TGisProject::ApplyStyle(int i)
+{
+    const TGisStyle style = GetStyle(i >= 0 && i < StyleCount() ? i : 0);
+    m_drawing.Pen = style.Pen;
+    m_drawing.Brush = style.Brush;
+    m_drawing.Font = style.Font;
+}
+
+void TGisProject::ApplyObjectPen(const TGisObject *object)
+{
+    if (!object)
+        return;
+    if (object->Selected()) {
+        m_drawing.Pen.setColor(QColor(255, 0, 0));
+        return;
+    }
+    const int i = object->Gpt() >= 0 && object->Gpt() < StyleCount() ? object->Gpt() : 0;
+    m_drawing.Pen.setColor(GetStyle(i).Pen.color());
+}
+
+void TGisProject::PrepareObject(TGisObject *object)
+{
+    m_drawing.CurrentObject = object;
+    ApplyObjectPen(object);
+}
+
+// --- Finding and selection ---
+
+void TGisProject::FindObjectsAt(const TGisPoint &point)
+{
+    m_found.clear();
+    for (const auto &object : m_objects) {
+        if (object && object->HitTest(point))
+            m_found.push_back(object.get());
+    }
+}
+
+void TGisProject::FindObjectsInPolygon(TGisKind kind, const TGisPointArray &polygon)
+{
+    m_found.clear();
+    for (const auto &object : m_objects) {
+        if (!object || !object->IsKindOf(kind))
+            continue;
+        const TGisPointArray &points = object->Points();
+        if (std::any_of(points.begin(), points.end(),
+                        [&polygon](const TGisPoint &p) { return PointInPolygon(p, polygon); }))
+            m_found.push_back(object.get());
+    }
+}
+
+TGisNearestPoint TGisProject::FindNearestPoint(const TGisPoint &point, int layerCode) const
+{
+    TGisNearestPoint nearest;
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto &object : m_objects) {
+        if (!object || (layerCode != -1 && object->LayerCode() != layerCode))
+            continue;
+        for (int i = 0; i < object->PointCount(); ++i) {
+            const double distance = Distance(point, object->GetPoint(i));
+            if (distance < best || !nearest.Object) {
+                best = distance;
+                nearest = TGisNearestPoint{object.get(), i};
+            }
+        }
+    }
+    return nearest;
+}
+
+void TGisProject::ClearSelection()
+{
+    bool deselected = false;
+    bool wasBusy = false;
+    {
+        TGisBusyGuard busy(*this);
+        wasBusy = busy.WasBusy();
+        for (const auto &object : m_objects) {
+            if (object && object->Selected()) {
+                object->SetSelected(false);
+                deselected = true;
+            }
+        }
+    }
+    if (deselected && !wasBusy)
+        Paint();
+}
+
+bool TGisProject::LayerCodeAt(int i) const
+{
+    const TGisLayer *layer = m_layers.LayerAt(i);
+    return layer && layer->Code() > 0;
+}
+
+// --- Painting ---
+
+void TGisProject::Paint()
+{
+    if (m_busy || m_painting || !HasActiveView() || !m_painter)
+        return;
+    m_painting = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_painting};
+    m_painter->PaintProject(*this);
+}
+
+TGisViewSignature TGisProject::ViewSignature() const
+{
+    TGisViewSignature signature;
+    signature.Scale = m_scale;
+    signature.Origin = m_origin;
+    if (const TGisViewState *state = CurrentViewState())
+        signature.State = *state;
+    return signature;
+}
