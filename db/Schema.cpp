@@ -283,8 +283,9 @@ QStringList buildSchema()
 
     // Houses (building objects of layers 30-33 with a house number in tag 12 and an OBJ_ADRS row) of
     // one street, given by code or by a text that its full name contains in either language. The
-    // house text matches as HOUSE_KEY: equal, or the number starts with it and goes on with something
-    // other than a digit ("12" finds 12, 12А, 12/2, not 120); an empty text finds every house.
+    // house text matches as HOUSE_KEY: equal, or the number starts with it and does not go on with a
+    // digit right after a digit ("12" finds 12, 12А, 12/2, not 120; "12/" finds 12/2 and 12/20); an
+    // empty text finds every house.
     // FULL_ADRESS: the Russian full street name (Ukrainian when there is none), ", ", the number.
     s << QStringLiteral(
         "create procedure SEARCH_DOM (FOR_UL_CODE integer, USRCHSTR varchar(255), DSRCHSTR varchar(255))\n"
@@ -323,7 +324,9 @@ QStringList buildSchema()
         "      house_key = HOUSE_KEY(house);\n"
         "      if (wanted = '' or house_key = wanted or\n"
         "          (house_key starting with wanted and\n"
-        "           substring(house_key from char_length(wanted) + 1 for 1) not between '0' and '9')) then\n"
+        "           (right(wanted, 1) not between '0' and '9' or\n"
+        "            substring(house_key from char_length(wanted) + 1 for 1) not between '0' and '9'))) "
+        "then\n"
         "      begin\n"
         "        address = street_name;\n"
         "        if (address <> '' and house <> '') then\n"
@@ -418,8 +421,14 @@ void CreateDatabaseWithSchema(const QString &fileName)
     Connection connection;
     connection.setDatabaseName(fileName);
     connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+    // Without a disk flush per statement while the schema is built; a file cut short by a crash at
+    // this point is useless anyway. Forced writes are switched back on at the end.
+    connection.setParam(QStringLiteral("force_write"), QStringLiteral("0"));
     connection.open();
     CreateSchema(connection);
+    connection.close();
+    connection.setParam(QStringLiteral("force_write"), QStringLiteral("1"));
+    connection.open();
     connection.close();
 }
 
