@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPoint>
+#include <QtGlobal>
+
+class QPainter;
+
+// Collections drawn over the map picture by the map view, in its fixed order: placemarks, (the
+// measuring line), notes, logos, result marks, (the zoom box). Positions are paint-box pixels.
+class TMapOverlay
+{
+public:
+    virtual ~TMapOverlay() = default;
+
+    // Draws straight onto the paint box over the copied map picture.
+    virtual void Draw(QPainter &painter) = 0;
+    // Index of the item under the pixel, or -1.
+    virtual int ItemAt(QPoint pixel) const
+    {
+        Q_UNUSED(pixel);
+        return -1;
+    }
+};
+
+// Enterprise logos: a left press on a logo belongs to it; moving with the button held drags it.
+class TMapLogoOverlay : public TMapOverlay
+{
+public:
+    virtual void MoveLogoBy(QPoint from, QPoint to, int index) = 0;
+};
+
+// Placemarks: a click on one shows its text as a temporary note.
+class TMapSignOverlay : public TMapOverlay
+{
+public:
+    virtual void ShowSignNote(int index) = 0;
+};
+
+// The parts of a note the pointer can be over.
+enum TMapNotePart : quint8 {
+    NotePartNone = 0,
+    NotePartHide = 1, // button: hide the note
+    NotePartButton2 = 2,
+    NotePartDelete = 3, // button: delete the note
+    NotePartText = 5,   // the text: edits the note
+    NotePartWedge = 8,  // the pointer wedge: drags the note
+};
+
+struct TMapNoteHover
+{
+    int Index = -1; // -1: no note under the pointer
+    quint8 Part = NotePartNone;
+};
+
+// User notes. The view keeps the hovered note and asks the collection for everything else.
+class TMapNoteOverlay : public TMapOverlay
+{
+public:
+    virtual int NoteCount() const = 0;
+    // The note under the pixel (the topmost one) and its part; also remembered by the collection.
+    virtual TMapNoteHover HoverNote(QPoint pixel) = 0;
+    virtual bool IsTemporary(int index) const = 0;
+    virtual void HideNote(int index) = 0;
+    virtual void DeleteNote(int index) = 0;
+    // Puts the note last, so that it is drawn over the others; its index becomes NoteCount() - 1.
+    virtual void BringToTop(int index) = 0;
+    virtual void MoveNoteBy(QPoint from, QPoint to, int index) = 0;
+    // Edits the note under the pixel, or adds a new one there.
+    virtual void EditNoteAtPointer(QPoint pixel) = 0;
+};

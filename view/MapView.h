@@ -1,0 +1,285 @@
+#pragma once
+
+#include "map/GisGeometry.h"
+#include "view/MapOverlays.h"
+#include "view/MapViewLogic.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QTimer;
+class QTime;
+class TGisProject;
+class TGisProjectPainter;
+class TMapHistory;
+class TMiniMapForm;
+
+// The map tools; the tool actions carry the number in the last two characters of their name.
+enum TMapTool : int {
+    toolSelect = 0,
+    toolZoomIn = 1,
+    toolZoomOut = 2,
+    toolPan = 3,
+    toolPanDrag = 4, // internal: only between a press and a release with the pan tool
+    toolMeasure = 5,
+    toolAddNote = 6,
+};
+
+// The base rectangle of the map database (the origin of the point encoding) in whole map units.
+struct TMapBaseRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// What the map set-up needs from the load of the map.
+struct TMapLoadInfo
+{
+    TMapBaseRect BaseRect;
+    qint64 LoadStartMs = 0; // milliseconds since the epoch
+    qint64 LoadEndMs = 0;
+};
+
+// The map pane (Panel_Main_PB) with the map paint box PaintBox_Main: the map view controller.
+// It owns the project, the off-screen map picture MapBuffer, the overlays, the view history and the
+// mini-map; turns mouse, wheel and keys into tool actions, zooming and panning; and repaints by
+// copying MapBuffer and drawing the overlays over it in a fixed order.
+//
+// Start-up order (main window): CreateProject, load the map into it, SetupMap, build the transport
+// tree, RestoreSavedView, PanelMainPBResize (the first paint), overlays, ShowMiniMap,
+// StartClipboardWatcher, HookApplicationEvents.
+class TMapView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BufferMargin = 4; // MapBuffer is this much larger than the paint box
+    static inline const QColor BackgroundColor{240, 255, 243};
+
+    explicit TMapView(QWidget *parent = nullptr);
+    ~TMapView() override;
+
+    // --- Controls ---
+    QWidget *PaintBoxMain() const { return m_paintBox; }
+    QLabel *TestLabel() const { return m_testLabel; }
+    // A row docked at the top of the pane (the strip with the menu bar and the tool bars).
+    void SetTopRow(QWidget *row);
+    // A strip kept along the bottom edge of the map on every resize (the ticker line).
+    void SetBottomStrip(QWidget *strip, int height);
+
+    // --- Project and set-up ---
+    // Creates the project on the paint box with the map background and the painter; the view owns
+    // it. Returns the existing one when called again.
+    TGisProject *CreateProject();
+    TGisProject *Project() const { return m_project.get(); }
+    // The map set-up after the load: thumbnail, MapBuffer as the current canvas, the after-paint
+    // handler, the whole city in view (not painted). Leaves the project busy until the first
+    // PanelMainPBResize. Resize handling is off while it runs.
+    void SetupMap(const TMapLoadInfo &info);
+    const TMapLoadInfo &LoadInfo() const { return m_loadInfo; }
+    // Switches the resize handling off (the main window's creation around the map set-up).
+    void SetSetupRunning(bool running) { m_setupRunning = running; }
+    bool SetupRunning() const { return m_setupRunning; }
+    const QImage &MapBuffer() const { return m_mapBuffer; }
+    const QImage &Thumbnail() const { return m_thumbnail; }
+
+    // --- Saved view ---
+    // The view record text of the last view, refreshed by every RedrawMap.
+    QString SavedViewText() const { return m_savedViewText; }
+    void SetSavedViewText(const QString &text) { m_savedViewText = text; }
+    // Scale and origin from the saved view text; nothing for an empty text.
+    void RestoreSavedView();
+
+    // --- Tools ---
+    int CurrentTool() const { return m_currentTool; }
+    void SetTool(int tool);
+    // A tool action is checked when its tool is current; the pan action also while dragging.
+    bool IsToolChecked(int actionTool) const;
+    // ActionTool_Execute: the number from the action's name, then SetTool.
+    void ExecuteToolAction(const QString &actionName);
+
+    // --- Controller operations ---
+    void RedrawMap();
+    void UpdateMapCursor();
+    void ZoomBy(int steps, double delta);
+    void ZoomToBox(const TPixelBox &box);
+    bool DragMap(QPoint from, QPoint to);
+    int EdgeZoneAt(QPoint p) const;
+    bool EdgeScrollStep();
+    void CancelZoomBox();
+    // The resize handling of the map pane; also run once by the main window at the end of its
+    // creation, which makes the first paint.
+    void PanelMainPBResize();
+
+    QPoint LastMousePos() const { return m_lastMousePos; }
+    int EdgeZone() const { return m_edgeZone; }
+    TPixelBox ZoomBox() const { return m_zoomBox; }
+    bool ZoomBoxActive() const { return m_zoomBoxActive; }
+    // The cursor shape chosen last: a map cursor number (6..17) or minus a Qt::CursorShape.
+    int CursorId() const { return m_cursorId; }
+
+    // --- Overlays (owned), drawn in the fixed order ---
+    void SetPlacemarks(std::unique_ptr<TMapSignOverlay> overlay);
+    void SetNotes(std::unique_ptr<TMapNoteOverlay> overlay);
+    void SetLogos(std::unique_ptr<TMapLogoOverlay> overlay);
+    void SetResultMarks(std::unique_ptr<TMapOverlay> overlay);
+    TMapSignOverlay *Placemarks() const { return m_placemarks.get(); }
+    TMapNoteOverlay *Notes() const { return m_notes.get(); }
+    TMapLogoOverlay *Logos() const { return m_logos.get(); }
+    TMapOverlay *ResultMarks() const { return m_resultMarks.get(); }
+    bool SignsHidden() const { return m_signsHidden; }
+    void SetSignsHidden(bool hidden) { m_signsHidden = hidden; }
+    bool NotesHidden() const { return m_notesHidden; }
+    void SetNotesHidden(bool hidden) { m_notesHidden = hidden; }
+    bool LogosHidden() const { return m_logosHidden; }
+    void SetLogosHidden(bool hidden) { m_logosHidden = hidden; }
+    TMapNoteHover HoveredNote() const { return m_hoveredNote; }
+    void SetHoveredNote(const TMapNoteHover &hover) { m_hoveredNote = hover; }
+
+    // --- Commands on the map ---
+    // The select tool's click: finds the objects under the pointer, then InfoClicked.
+    void InfoClick(Qt::KeyboardModifiers modifiers);
+    void AddMeasurePoint();
+    void TrackMeasurePoint();
+    void DrawMeasure(QPainter &painter) const;
+    const TGisPointArray &MeasurePoints() const { return m_measurePoints; }
+    void ClearMeasure();
+    void ShowObjectByCode(int code, bool fit);
+    // Fits the whole map into the view (no repaint of its own).
+    void ShowWholeCity();
+    // Action_Show_All.
+    void ShowAll();
+    // Action_GoTo_Map: the pointer jumps to the centre of the map.
+    void GoToMap();
+    // Action_Map_Lang_Set: the other label language, repainted.
+    void SwitchLabelLanguage();
+    // "Язык надписей " and the language a switch goes to.
+    static QString LabelLanguageCaption();
+    // The developer key chord; true when the key belonged to it.
+    bool HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers);
+    bool DeveloperChordArmed() const { return m_chordArmed; }
+    // Asks for an object code (F4 of the chord); replaceable for tests.
+    std::function<QString()> ObjectCodePrompt;
+    // The diagnostic label's text now.
+    QString DiagnosticText() const;
+    void UpdateTestLabel();
+
+    // --- View history ---
+    TMapHistory &History() const { return *m_history; }
+    void HistoryBack();    // Action_MapLog_Prev
+    void HistoryForward(); // Action_MapLog_Next
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+
+    // --- Mini-map ---
+    void ShowMiniMap();
+    // Action_MiniMap_Show: closes a visible mini-map, else shows it.
+    void ToggleMiniMap();
+    bool MiniMapVisible() const;
+    TMiniMapForm *MiniMap() const;
+    static QString MiniMapActionCaption(bool visible);
+    void ApplicationDeactivated();
+    void ApplicationActivated();
+    // Hides the mini-map while another application is active.
+    void HookApplicationEvents();
+
+    // --- Clipboard watcher ---
+    // The layer of the user data file (-1 while none was loaded).
+    std::function<int()> UserLayerCode;
+    void StartClipboardWatcher();
+    // One look at the clipboard; acts only in the first second of a minute.
+    void WatchClipboard(const QTime &now);
+
+    // --- Input handlers (the paint box forwards its events) ---
+    bool MapHasFocus() const;
+    void FormMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers, QPoint globalPos);
+    void FormMouseMove(QPoint pos, Qt::MouseButtons buttons);
+    void FormMouseUp(Qt::MouseButton button, QPoint pos);
+    void FormMouseWheel(int delta);
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyUp(int key);
+    bool FormKeyPress(const QString &text);
+
+Q_SIGNALS:
+    void ToolChanged(int tool);
+    // The select tool's click after FindObjectsAt filled the project's found objects: the
+    // directory shows the place note, the result rows or the selection window.
+    void InfoClicked(const TGisPoint &point, Qt::KeyboardModifiers modifiers);
+    // A left click on the result mark with this index.
+    void ResultMarkClicked(int index);
+    // A right click without Ctrl: the radial menu at this screen position.
+    void RadialMenuRequested(QPoint globalPos);
+    // After every paint of the map that ran (the history has recorded it).
+    void MapPainted();
+    void HistoryChanged();
+    // Developer chord F3 and F6.
+    void RebuildRouteStopsRequested();
+    void SelectionDiagnosticsRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TMapPaintBox;
+    void PaintBoxPaint(QPainter &painter);
+    void AfterPaint();
+    void RenderThumbnail();
+    void ApplyCursor(int cursorId);
+    void NudgePointer();
+    void SyncViewSize();
+    void LayoutChildren();
+
+    std::unique_ptr<TGisProjectPainter> m_painter;
+    std::unique_ptr<TGisProject> m_project;
+    TMapLoadInfo m_loadInfo;
+    QImage m_mapBuffer;
+    QImage m_thumbnail;
+    QString m_savedViewText;
+    bool m_setupRunning = false;
+
+    QWidget *m_topRow = nullptr;
+    QWidget *m_paintBox = nullptr;
+    QWidget *m_bottomStrip = nullptr;
+    int m_bottomStripHeight = 0;
+    QLabel *m_testLabel = nullptr;
+
+    int m_currentTool = toolSelect;
+    int m_savedTool = toolSelect;
+    bool m_altToolActive = false;
+    bool m_shiftToolActive = false;
+    int m_edgeZone = 0;
+    TPixelBox m_zoomBox;
+    bool m_zoomBoxActive = false;
+    QPoint m_lastMousePos;
+    TGisPointArray m_measurePoints;
+    int m_cursorId = 0;
+    bool m_chordArmed = false;
+
+    std::unique_ptr<TMapSignOverlay> m_placemarks;
+    std::unique_ptr<TMapNoteOverlay> m_notes;
+    std::unique_ptr<TMapLogoOverlay> m_logos;
+    std::unique_ptr<TMapOverlay> m_resultMarks;
+    bool m_signsHidden = false;
+    bool m_notesHidden = false;
+    bool m_logosHidden = false;
+    TMapNoteHover m_hoveredNote;
+
+    std::unique_ptr<TMapHistory> m_history;
+    QPointer<TMiniMapForm> m_miniMap;
+    bool m_miniMapWasVisible = false;
+    QTimer *m_clipboardTimer = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "map/GisGeometry.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The arithmetic of the map view that needs no window: edge zones, the zoom box, the temporary
+// tools, wheel steps, the pointer shape choice and the measuring labels.
+
+// A rectangle as four pixel coordinates; empty when right <= left or bottom <= top.
+struct TPixelBox
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool operator==(const TPixelBox &) const = default;
+};
+
+// Edge zone 1..8 (north, then clockwise) of a pixel of a box width x height; 0 inside.
+int EdgeZoneAt(int x, int y, int width, int height);
+
+struct TEdgeDirection
+{
+    int Dx = 0;
+    int Dy = 0;
+};
+// The direction of a zone (north is dy -1); (0, 0) for any other value.
+TEdgeDirection EdgeZoneDirection(int zone);
+
+// The pixel a one-fifth scroll drags `from` to for a zone of a box width x height.
+QPoint EdgeScrollTarget(QPoint from, int zone, int width, int height);
+
+// The zone that a navigation key scrolls to (arrows, Page Up/Down, Home, End), else 0.
+int KeyEdgeZone(int key);
+
+// The tool Alt turns a tool into: 1 and 2 swap, 3..6 become 0, 0 stays.
+int AltToolOf(int tool);
+
+// The tool number of a tool action: the last two characters of its name; -1 when they are not a
+// number.
+int ToolNumberOfAction(const QString &actionName);
+
+// Zoom steps of a wheel turn: delta / 120, truncated toward zero.
+int WheelSteps(int delta);
+
+// Modifiers reduced to the set compared exactly by the key handlers (Shift, Ctrl, Alt, Meta).
+Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers);
+
+// The pointer shape: a map cursor number 6..17, or minus a Qt::CursorShape (0 is the arrow).
+// notePart is the part of the hovered note, or -1 when no note is hovered.
+int ChooseMapCursor(int edgeZone, int notePart, int tool);
+
+// Map units rounded to the nearest multiple of 10, halves to the even multiple.
+int RoundedMeasureLength(double length);
+
+struct TMeasureLabel
+{
+    int Length = 0;
+    int Total = 0;
+    QString Text; // "length / total"
+};
+// One label per segment of the measuring line, at the segment's end vertex.
+std::vector<TMeasureLabel> MeasureLabels(const TGisPointArray &points);
+
+// The box of a measuring label of text size (w, h) already enlarged by 4 each way, for a vertex
+// at (x, y): left, top, right, bottom.
+TPixelBox MeasureLabelBox(int x, int y, int w, int h);
