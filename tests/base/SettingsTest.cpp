@@ -1,0 +1,226 @@
+#include "app/base/Settings.h"
+
+#include "app/base/Cp1251.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("orientir.ini"));
+        SetSettingsFilePath(path);
+    }
+    void TearDown() override { SetSettingsFilePath(QString()); }
+
+    void writeFile(const QString &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeCp1251(text));
+    }
+    QString readFile()
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return DecodeCp1251(file.readAll());
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST(SettingsFileName, ExtensionIsReplacedOrAppended)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    ASSERT_FALSE(QFileInfo(program).fileName().contains(u'.')) << "test binaries have no extension";
+    EXPECT_EQ(SettingsFileName(QStringLiteral(".ini")), program + QStringLiteral(".ini"));
+    EXPECT_EQ(SettingsFilePath(), program + QStringLiteral(".ini"));
+    EXPECT_EQ(ProgramFolder(), QFileInfo(program).absolutePath() + u'/');
+}
+
+TEST_F(SettingsTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    EXPECT_EQ(ReadSetting(SettingKey::MainTop, QString()), QString());
+    EXPECT_EQ(ReadPlacementSetting(SettingKey::MainTop), -1);
+    EXPECT_EQ(ReadSetting(SettingKey::User, DefaultDbUser), QStringLiteral("SYSDBA"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    WriteSetting(SettingKey::MainTop, QStringLiteral("120"));
+    EXPECT_EQ(readFile(), QStringLiteral("[COMMON]\nMainTop=120\n"));
+    EXPECT_EQ(ReadPlacementSetting(SettingKey::MainTop), 120);
+}
+
+TEST_F(SettingsTest, ReaderTrimsAndComparesNamesWithoutCase)
+{
+    writeFile(QStringLiteral("stray=before any section\r\n"
+                             "  [common]  \r\n"
+                             "; a comment=1\r\n"
+                             "  LoginPrompt   =   1   \r\n"
+                             "PASSWORD = секрет \r\n"
+                             "dbname=\r\n"
+                             "[Other]\r\n"
+                             "MainTop=7\r\n"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("LOGINPROMPT")), QStringLiteral("1"));
+    EXPECT_TRUE(ReadFlagSetting(SettingKey::LoginPrompt));
+    EXPECT_EQ(ReadSetting(SettingKey::Password), QStringLiteral("секрет"));
+    EXPECT_EQ(ReadSetting(SettingKey::DbName, QStringLiteral("fallback")), QString())
+        << "empty is not missing";
+    EXPECT_EQ(ReadSetting(QStringLiteral("stray"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("; a comment"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ReadSetting(SettingKey::MainTop, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ReadSetting(SettingKey::MainTop, QString(), QStringLiteral("OTHER")), QStringLiteral("7"));
+}
+
+TEST_F(SettingsTest, RewriteKeepsUnknownKeysAndSectionsAndDropsComments)
+{
+    writeFile(QStringLiteral("; header comment\n"
+                             "orphan=1\n"
+                             "[Common]\n"
+                             "; remember me\n"
+                             "Custom = keep me\n"
+                             "MainLeft=3\n"
+                             "[Viewer]\n"
+                             "Zoom=5\n"
+                             "loose line\n"));
+    WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
+    WriteSetting(SettingKey::MainWidth, QStringLiteral("800"));
+    const QString text = readFile();
+    EXPECT_EQ(text, QStringLiteral("[Common]\n"
+                                   "Custom=keep me\n"
+                                   "MainLeft=40\n"
+                                   "MainWidth=800\n"
+                                   "\n"
+                                   "[Viewer]\n"
+                                   "Zoom=5\n"
+                                   "loose line\n"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("zoom"), QString(), QStringLiteral("viewer")), QStringLiteral("5"));
+}
+
+TEST_F(SettingsTest, WritesAreSeenByTheNextReadAndNewSectionsAreAppended)
+{
+    WriteSetting(QStringLiteral("A"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("B"), QStringLiteral("  spaced  "), QStringLiteral("Extra"));
+    WriteSetting(QStringLiteral("a"), QStringLiteral("2"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("A")), QStringLiteral("2"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("B"), QString(), QStringLiteral("EXTRA")), QStringLiteral("spaced"));
+    EXPECT_EQ(readFile(), QStringLiteral("[COMMON]\nA=2\n\n[Extra]\nB=spaced\n"));
+}
+
+TEST_F(SettingsTest, FileIsReadAndWrittenInWindows1251)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[COMMON]\nUSER=\xcf\xee\xeb\xfc\xe7\xee\xe2\xe0\xf2\xe5\xeb\xfc\n"); // "Пользователь"
+    file.close();
+    EXPECT_EQ(ReadSetting(SettingKey::User), QStringLiteral("Пользователь"));
+
+    WriteSetting(SettingKey::Info, QStringLiteral("Вид"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("INFO=\xc2\xe8\xe4\n"));
+}
+
+TEST_F(SettingsTest, FailedWriteThrowsAndKeepsTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    writeFile(QStringLiteral("[COMMON]\nMainTop=5\n"));
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    try {
+        WriteSetting(SettingKey::MainTop, QStringLiteral("6"));
+        ADD_FAILURE() << "no exception";
+    } catch (const SettingsError &error) {
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(ReadSetting(SettingKey::MainTop), QStringLiteral("5"));
+}
+
+TEST_F(SettingsTest, UnreadableFileIsNotOverwritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    writeFile(QStringLiteral("[COMMON]\nMainTop=5\nKeep=1\n"));
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0200), 0);
+    EXPECT_EQ(ReadSetting(SettingKey::MainTop, QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_THROW(WriteSetting(SettingKey::MainTop, QStringLiteral("6")), SettingsError);
+    chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Keep")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsTest, KeysAndValuesThatTheLayoutCannotHoldAreRejected)
+{
+    EXPECT_THROW(WriteSetting(QStringLiteral("A=B"), QStringLiteral("1")), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(QString(), QStringLiteral("1")), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(QStringLiteral(";x"), QStringLiteral("1")), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(QStringLiteral("A"), QStringLiteral("1\n[EVIL]")), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("X]")),
+                 std::invalid_argument);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(SettingsTest, IntegerAndFlagConversions)
+{
+    struct Case
+    {
+        const char16_t *text;
+        int placement;
+        int loadUserDat;
+        bool flag;
+    };
+    const Case cases[] = {
+        {u"1", 1, 1, true},        {u"1.0", -1, 0, false}, {u"yes", -1, 0, false},   {u"0", 0, 0, false},
+        {u"-20", -20, -20, false}, {u"", -1, 0, false},    {u"12abc", -1, 0, false},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        WriteSetting(SettingKey::MainHeight, text);
+        WriteSetting(SettingKey::LoadUserDat, text);
+        WriteSetting(SettingKey::SaveSigns, text);
+        EXPECT_EQ(ReadPlacementSetting(SettingKey::MainHeight), c.placement);
+        EXPECT_EQ(ReadLoadUserDatSetting(), c.loadUserDat);
+        EXPECT_EQ(ReadFlagSetting(SettingKey::SaveSigns), c.flag);
+    }
+    EXPECT_EQ(SettingKey::Logo(4742), QStringLiteral("L4742"));
+}
+
+TEST_F(SettingsTest, TempFolderPrefix)
+{
+    struct Case
+    {
+        const char16_t *tempPath; // null: key missing
+        QString expected;
+    };
+    const QString systemTemp = QDir::tempPath();
+    const Case cases[] = {
+        {nullptr, systemTemp + QStringLiteral("/PInfo")},
+        {u"", systemTemp + QStringLiteral("/PInfo")},
+        {u"   /data/tmp   ", QStringLiteral("/data/tmp/PInfo")},
+        {u"/data/tmp/", QStringLiteral("/data/tmp/PInfo")},
+        {u"D:\\Tmp\\", QStringLiteral("D:\\Tmp\\PInfo")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QFile::remove(path);
+        if (c.tempPath)
+            WriteSetting(SettingKey::TempPath, QString::fromUtf16(c.tempPath));
+        EXPECT_EQ(TempFolderPrefix(), c.expected);
+    }
+}
+
+} // namespace
