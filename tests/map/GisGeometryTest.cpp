@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -12,10 +13,10 @@ constexpr double Pi = GisPi;
     if (PointArraysEqual(actual, expected))
         return ::testing::AssertionSuccess();
     auto text = [](const TGisPointArray &points) {
-        std::string s;
+        std::ostringstream out;
         for (const TGisPoint &p : points)
-            s += "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ") ";
-        return s;
+            out << '(' << p.X << ", " << p.Y << ") ";
+        return out.str();
     };
     return ::testing::AssertionFailure() << "got " << text(actual) << "expected " << text(expected);
 }
