@@ -228,7 +228,6 @@ Q_SIGNALS:
     void SelectionDiagnosticsRequested();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -241,10 +240,14 @@ private:
     void ApplyCursor(int cursorId);
     void NudgePointer();
     void SyncViewSize();
+    void UpdateSavedViewText();
+    void ResizeMapBuffer(QSize size);
     void LayoutChildren();
 
-    std::unique_ptr<TGisProjectPainter> m_painter;
+    // The painter goes before the project it is installed on.
     std::unique_ptr<TGisProject> m_project;
+    std::unique_ptr<TGisProjectPainter> m_painter;
+    bool m_mapReady = false; // MapBuffer is the project's current canvas
     TMapLoadInfo m_loadInfo;
     QImage m_mapBuffer;
     QImage m_thumbnail;

@@ -1,0 +1,1085 @@
+#include "view/MapView.h"
+
+#include "map/GisLabelLanguage.h"
+#include "map/GisLayers.h"
+#include "map/GisPointsText.h"
+#include "map/GisProject.h"
+#include "render/GisMapPainter.h"
+#include "render/GisProjectImage.h"
+#include "view/Cursors.h"
+#include "view/MapHistory.h"
+#include "view/MiniMapForm.h"
+#include "view/ViewRec.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+// The map paint box: paints through the view and hands its mouse events to it.
+class TMapPaintBox : public QWidget
+{
+public:
+    TMapPaintBox(TMapView &view, QWidget *parent) : QWidget(parent), m_view(view)
+    {
+        setObjectName(QStringLiteral("PaintBox_Main"));
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_view.PaintBoxPaint(painter);
+    }
+    void mousePressEvent(QMouseEvent *event) override { Press(event); }
+    // A double click is a second press, as the window system reports it.
+    void mouseDoubleClickEvent(QMouseEvent *event) override { Press(event); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        m_view.FormMouseMove(event->position().toPoint(), event->buttons());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_view.FormMouseUp(event->button(), event->position().toPoint());
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        event->accept();
+        m_view.FormMouseWheel(event->angleDelta().y());
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_view.PanelMainPBResize();
+    }
+
+private:
+    void Press(QMouseEvent *event)
+    {
+        m_view.FormMouseDown(event->button(), event->position().toPoint(), event->modifiers(),
+                             event->globalPosition().toPoint());
+    }
+
+    TMapView &m_view;
+};
+
+namespace {
+
+const QColor kMeasureColor(0, 128, 0);
+constexpr int kClipboardTimerMs = 500;
+
+int DotsPerMetre(int dotsPerInch)
+{
+    return static_cast<int>(std::lround(dotsPerInch / 0.0254));
+}
+
+// A duration as "s.z" or "n:s.z": minutes, seconds and milliseconds without leading zeros.
+QString DurationText(qint64 ms, bool withMinutes)
+{
+    ms = std::max<qint64>(ms, 0);
+    const qint64 milliseconds = ms % 1000;
+    const qint64 seconds = (ms / 1000) % 60;
+    const qint64 minutes = (ms / 60000) % 60;
+    QString text = QString::number(seconds) + u'.' + QString::number(milliseconds);
+    if (withMinutes)
+        text = QString::number(minutes) + u':' + text;
+    return text;
+}
+
+QCursor CursorOfId(int id)
+{
+    if (id >= kFirstMapCursor && id <= kLastMapCursor)
+        return MapCursor(id);
+    return QCursor(static_cast<Qt::CursorShape>(-id));
+}
+
+} // namespace
+
+TMapView::TMapView(QWidget *parent) : QWidget(parent), m_history(std::make_unique<TMapHistory>())
+{
+    setObjectName(QStringLiteral("Panel_Main_PB"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_paintBox = new TMapPaintBox(*this, this);
+    layout->addWidget(m_paintBox, 1);
+
+    m_testLabel = new QLabel(m_paintBox);
+    m_testLabel->setObjectName(QStringLiteral("TestLabel"));
+    QFont labelFont(QStringLiteral("Courier New"));
+    labelFont.setBold(true);
+    m_testLabel->setFont(labelFont);
+    m_testLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_testLabel->hide();
+
+    ObjectCodePrompt = [this] { return QInputDialog::getText(this, QString(), QStringLiteral("obj_code")); };
+    qApp->installEventFilter(this);
+}
+
+TMapView::~TMapView()
+{
+    qApp->removeEventFilter(this);
+    delete m_miniMap.data();
+    if (m_project)
+        m_project->OnAfterPaint = nullptr;
+    // Overlays may still look at the project while they save themselves.
+    m_resultMarks.reset();
+    m_logos.reset();
+    m_notes.reset();
+    m_placemarks.reset();
+}
+
+// --- Controls ---
+
+void TMapView::SetTopRow(QWidget *row)
+{
+    if (m_topRow == row)
+        return;
+    if (m_topRow)
+        layout()->removeWidget(m_topRow);
+    m_topRow = row;
+    if (row)
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, row);
+}
+
+void TMapView::SetBottomStrip(QWidget *strip, int height)
+{
+    m_bottomStrip = strip;
+    m_bottomStripHeight = height;
+    if (strip) {
+        strip->setParent(m_paintBox);
+        strip->show();
+    }
+    LayoutChildren();
+}
+
+void TMapView::LayoutChildren()
+{
+    const int width = m_paintBox->width();
+    if (m_bottomStrip)
+        m_bottomStrip->setGeometry(0, m_paintBox->height() - m_bottomStripHeight, width, m_bottomStripHeight);
+    m_testLabel->setGeometry(0, 0, width, m_testLabel->sizeHint().height());
+}
+
+// --- Project and set-up ---
+
+TGisProject *TMapView::CreateProject()
+{
+    if (!m_project) {
+        m_project = std::make_unique<TGisProject>(m_paintBox);
+        m_project->SetBackgroundColor(BackgroundColor);
+        m_painter = std::make_unique<TGisMapPainter>(*m_project);
+    }
+    return m_project.get();
+}
+
+void TMapView::SetupMap(const TMapLoadInfo &info)
+{
+    if (!m_project)
+        return;
+    struct SetupFlag
+    {
+        bool &flag;
+        explicit SetupFlag(bool &f) : flag(f) { flag = true; }
+        ~SetupFlag() { flag = false; }
+    } setup(m_setupRunning);
+
+    m_loadInfo = info;
+    RenderThumbnail(); // leaves the project busy until the first resize handling
+
+    ResizeMapBuffer(m_paintBox->size() + QSize(BufferMargin, BufferMargin));
+    m_project->SelectCanvas(&m_mapBuffer, true, true);
+    m_project->SetViewInt(GisViewPixelsPerInchV, logicalDpiY());
+    m_project->SetViewInt(GisViewPixelsPerInchH, logicalDpiX());
+    m_project->SetViewInt(GisViewWidth, m_mapBuffer.width());
+    m_project->SetViewInt(GisViewHeight, m_mapBuffer.height());
+    m_mapReady = true;
+
+    m_project->OnAfterPaint = [this](TGisProject &) { AfterPaint(); };
+    ShowWholeCity();
+}
+
+void TMapView::RenderThumbnail()
+{
+    const QSize size = MiniMapThumbnailSize(m_loadInfo.BaseRect);
+    const TGisRect &extent = m_project->Extent();
+    m_thumbnail = RenderProjectImage(*m_project, size, Midpoint(extent.TopLeft, extent.BottomRight),
+                                     WholeExtentScale(*m_project, size));
+    m_project->SetBusy(true);
+}
+
+void TMapView::ResizeMapBuffer(QSize size)
+{
+    if (m_mapBuffer.size() == size)
+        return;
+    // The same QImage object stays the project's canvas; only its pixels are new.
+    m_mapBuffer = QImage(size, QImage::Format_RGB32);
+    m_mapBuffer.setDotsPerMeterX(DotsPerMetre(logicalDpiX()));
+    m_mapBuffer.setDotsPerMeterY(DotsPerMetre(logicalDpiY()));
+    m_mapBuffer.fill(BackgroundColor);
+    if (m_project)
+        m_project->SetLastPaintSignature(std::nullopt);
+}
+
+void TMapView::AfterPaint()
+{
+    // Pictures painted for other devices (printing, the thumbnail) are not views of the map.
+    if (!m_project || m_project->CurrentCanvas() != &m_mapBuffer)
+        return;
+    if (m_miniMap)
+        m_miniMap->PaintBoxMain()->update();
+    if (m_history->RecordMapLog(*m_project))
+        Q_EMIT HistoryChanged();
+    Q_EMIT MapPainted();
+}
+
+void TMapView::PanelMainPBResize()
+{
+    if (m_setupRunning || !m_project || !m_mapReady)
+        return;
+    m_project->SetBusy(true);
+    ResizeMapBuffer(m_paintBox->size() + QSize(BufferMargin, BufferMargin));
+    m_project->SetViewInt(GisViewWidth, m_mapBuffer.width());
+    m_project->SetViewInt(GisViewHeight, m_mapBuffer.height());
+    m_project->SetBusy(false);
+    m_project->Paint();
+    LayoutChildren();
+    m_paintBox->update();
+}
+
+// --- Saved view ---
+
+void TMapView::UpdateSavedViewText()
+{
+    try {
+        const auto scale = static_cast<qint32>(std::trunc(m_project->Scale()));
+        m_savedViewText = ViewRecText(EncodeViewRec(m_project->ViewOrigin(), scale));
+    } catch (const TViewRecRangeError &) {
+        // A view too far out for the record keeps the last text that could be written.
+    }
+}
+
+void TMapView::RestoreSavedView()
+{
+    if (!m_project || m_savedViewText.isEmpty())
+        return;
+    const TViewRec rec = ParseViewRecText(m_savedViewText);
+    m_project->SetScale(ViewRecValue(rec));
+    m_project->SetOrigin(DecodeViewRec(rec));
+}
+
+// --- Tools ---
+
+void TMapView::SetTool(int tool)
+{
+    if (tool == m_currentTool || tool < toolSelect || tool > toolAddNote)
+        return;
+    m_currentTool = tool;
+    if (tool == toolAddNote)
+        m_notesHidden = false;
+    UpdateMapCursor();
+    // The measuring line shows only with its tool.
+    m_paintBox->update();
+    Q_EMIT ToolChanged(tool);
+}
+
+bool TMapView::IsToolChecked(int actionTool) const
+{
+    return m_currentTool == actionTool || (actionTool == toolPan && m_currentTool == toolPanDrag);
+}
+
+void TMapView::ExecuteToolAction(const QString &actionName)
+{
+    const int tool = ToolNumberOfAction(actionName);
+    if (tool >= 0)
+        SetTool(tool);
+}
+
+// --- Controller operations ---
+
+void TMapView::UpdateMapCursor()
+{
+    const int notePart = m_hoveredNote.Index >= 0 ? m_hoveredNote.Part : -1;
+    const int id = ChooseMapCursor(m_edgeZone, notePart, m_currentTool);
+    if (id == m_cursorId)
+        return;
+    ApplyCursor(id);
+    NudgePointer();
+}
+
+void TMapView::ApplyCursor(int cursorId)
+{
+    m_cursorId = cursorId;
+    m_paintBox->setCursor(CursorOfId(cursorId));
+}
+
+void TMapView::NudgePointer()
+{
+    // Moving the pointer one pixel and back makes the new shape show at once; only where the
+    // pointer is over the map.
+    const QPoint pos = QCursor::pos();
+    if (!m_paintBox->isVisible() || !m_paintBox->rect().contains(m_paintBox->mapFromGlobal(pos)))
+        return;
+    QCursor::setPos(pos + QPoint(1, 0));
+    QCursor::setPos(pos);
+}
+
+void TMapView::SyncViewSize()
+{
+    const QSize wanted = m_paintBox->size() + QSize(BufferMargin, BufferMargin);
+    if (m_project->GetViewInt(GisViewWidth) == wanted.width() &&
+        m_project->GetViewInt(GisViewHeight) == wanted.height() && m_mapBuffer.size() == wanted)
+        return;
+    TGisBusyGuard busy(*m_project);
+    ResizeMapBuffer(wanted);
+    m_project->SetViewInt(GisViewWidth, wanted.width());
+    m_project->SetViewInt(GisViewHeight, wanted.height());
+}
+
+void TMapView::RedrawMap()
+{
+    if (!m_project || !m_mapReady)
+        return;
+    SyncViewSize();
+    m_project->Paint();
+    UpdateSavedViewText();
+    m_paintBox->update();
+    UpdateTestLabel();
+}
+
+void TMapView::PaintBoxPaint(QPainter &painter)
+{
+    if (!m_project || !m_mapReady) {
+        painter.fillRect(m_paintBox->rect(), BackgroundColor);
+        return;
+    }
+    SyncViewSize();
+    m_project->Paint();
+    UpdateSavedViewText();
+    painter.drawImage(0, 0, m_mapBuffer);
+
+    if (m_placemarks && !m_signsHidden)
+        m_placemarks->Draw(painter);
+    DrawMeasure(painter);
+    if (m_notes && m_notes->NoteCount() > 0 && !m_notesHidden)
+        m_notes->Draw(painter);
+    if (m_logos && !m_logosHidden)
+        m_logos->Draw(painter);
+    if (m_resultMarks)
+        m_resultMarks->Draw(painter);
+    if (!m_zoomBox.IsEmpty()) {
+        painter.save();
+        painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(m_zoomBox.Left, m_zoomBox.Top, m_zoomBox.Right - m_zoomBox.Left - 1,
+                               m_zoomBox.Bottom - m_zoomBox.Top - 1));
+        painter.restore();
+    }
+}
+
+void TMapView::ZoomBy(int steps, double delta)
+{
+    if (!m_project)
+        return;
+    {
+        TGisBusyGuard busy(*m_project);
+        TGisPoint centre;
+        if (delta != 0) {
+            centre = m_project->GetCenter();
+            m_project->SetScale(m_project->Scale() + delta);
+        } else {
+            centre = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+            m_project->ZoomSteps(steps);
+        }
+        m_project->SetCenter(centre);
+    }
+    RedrawMap();
+}
+
+void TMapView::ZoomToBox(const TPixelBox &box)
+{
+    if (box.IsEmpty() || !m_project || m_paintBox->width() <= 0 || m_paintBox->height() <= 0)
+        return;
+    const double w = box.Right - box.Left + 1;
+    const double h = box.Bottom - box.Top + 1;
+    const double f = std::max(h / m_paintBox->height(), w / m_paintBox->width());
+    const double scale = m_project->Scale();
+    {
+        TGisBusyGuard busy(*m_project);
+        const TGisPoint centre = Midpoint(m_project->ScreenToMap(box.Left, box.Top),
+                                          m_project->ScreenToMap(box.Right, box.Bottom));
+        m_project->SetCenter(centre);
+        m_project->SetScale(f * scale);
+    }
+    CancelZoomBox();
+    RedrawMap();
+}
+
+bool TMapView::DragMap(QPoint from, QPoint to)
+{
+    if (from == to || !m_project)
+        return false;
+    const TGisPoint a = m_project->ScreenToMap(from.x(), from.y());
+    const TGisPoint b = m_project->ScreenToMap(to.x(), to.y());
+    const TGisPoint &origin = m_project->ViewOrigin();
+    m_project->SetOrigin(MakePoint(origin.X + a.X - b.X, origin.Y + a.Y - b.Y));
+    RedrawMap();
+    return true;
+}
+
+int TMapView::EdgeZoneAt(QPoint p) const
+{
+    return ::EdgeZoneAt(p.x(), p.y(), m_paintBox->width(), m_paintBox->height());
+}
+
+bool TMapView::EdgeScrollStep()
+{
+    if (m_edgeZone == 0)
+        return false;
+    const QPoint target =
+        EdgeScrollTarget(m_lastMousePos, m_edgeZone, m_paintBox->width(), m_paintBox->height());
+    return DragMap(m_lastMousePos, target);
+}
+
+void TMapView::CancelZoomBox()
+{
+    m_zoomBox = TPixelBox{};
+    m_zoomBoxActive = false;
+}
+
+// --- Overlays ---
+
+void TMapView::SetPlacemarks(std::unique_ptr<TMapSignOverlay> overlay)
+{
+    m_placemarks = std::move(overlay);
+    m_paintBox->update();
+}
+
+void TMapView::SetNotes(std::unique_ptr<TMapNoteOverlay> overlay)
+{
+    m_notes = std::move(overlay);
+    m_hoveredNote = TMapNoteHover{};
+    m_paintBox->update();
+}
+
+void TMapView::SetLogos(std::unique_ptr<TMapLogoOverlay> overlay)
+{
+    m_logos = std::move(overlay);
+    m_paintBox->update();
+}
+
+void TMapView::SetResultMarks(std::unique_ptr<TMapOverlay> overlay)
+{
+    m_resultMarks = std::move(overlay);
+    m_paintBox->update();
+}
+
+// --- Commands on the map ---
+
+void TMapView::InfoClick(Qt::KeyboardModifiers modifiers)
+{
+    if (!m_project)
+        return;
+    const TGisPoint point = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    m_project->FindObjectsAt(point);
+    Q_EMIT InfoClicked(point, modifiers);
+}
+
+void TMapView::AddMeasurePoint()
+{
+    if (!m_project)
+        return;
+    const TGisPoint here = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    if (m_measurePoints.empty())
+        m_measurePoints.push_back(here);
+    m_measurePoints.push_back(here);
+    TrackMeasurePoint();
+}
+
+void TMapView::TrackMeasurePoint()
+{
+    if (m_measurePoints.empty() || !m_project)
+        return;
+    m_measurePoints.back() = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    RedrawMap();
+}
+
+void TMapView::ClearMeasure()
+{
+    m_measurePoints.clear();
+    RedrawMap();
+}
+
+void TMapView::DrawMeasure(QPainter &painter) const
+{
+    if (m_currentTool != toolMeasure || m_measurePoints.empty() || !m_project)
+        return;
+    painter.save();
+    QPolygon line;
+    for (const TGisPoint &p : m_measurePoints)
+        line.append(m_project->MapToScreen(p));
+    painter.setPen(QPen(kMeasureColor, 3, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(line);
+
+    const QPen thin(kMeasureColor, 1, Qt::SolidLine);
+    painter.setPen(thin);
+    painter.setBrush(Qt::white);
+    for (const QPoint &p : line)
+        painter.drawEllipse(QRect(p.x() - 3, p.y() - 3, 7, 7));
+
+    painter.setFont(m_paintBox->font());
+    const QFontMetrics metrics(painter.font());
+    const std::vector<TMeasureLabel> labels = MeasureLabels(m_measurePoints);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const QPoint at = line[static_cast<int>(i) + 1];
+        const int w = metrics.horizontalAdvance(labels[i].Text) + 4;
+        const int h = metrics.height() + 4;
+        const TPixelBox box = MeasureLabelBox(at.x(), at.y(), w, h);
+        const QRect rect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+        painter.setPen(thin);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 2.5, 2.5);
+        painter.save();
+        painter.setClipRect(rect);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(box.Left + 2, box.Top + 2 + metrics.ascent()), labels[i].Text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void TMapView::ShowObjectByCode(int code, bool fit)
+{
+    if (!m_project)
+        return;
+    try {
+        TGisBusyGuard busy(*m_project);
+        m_project->ClearSelection();
+        if (code != 0) {
+            if (TGisObject *object = m_project->GetObject(m_project->IndexOfObjectCode(code))) {
+                object->SetSelected(true);
+                m_project->ShowRect(object, fit ? 1 : 0);
+            }
+        }
+    } catch (...) {
+        RedrawMap();
+        throw;
+    }
+    RedrawMap();
+}
+
+void TMapView::ShowWholeCity()
+{
+    if (m_project)
+        m_project->ShowWholeExtent();
+}
+
+void TMapView::ShowAll()
+{
+    if (!m_project)
+        return;
+    {
+        // Scale and centre change together: one paint, one history entry.
+        TGisBusyGuard busy(*m_project);
+        ShowWholeCity();
+    }
+    RedrawMap();
+}
+
+void TMapView::GoToMap()
+{
+    QCursor::setPos(m_paintBox->mapToGlobal(QPoint(m_paintBox->width() / 2, m_paintBox->height() / 2)));
+}
+
+void TMapView::SwitchLabelLanguage()
+{
+    SetLabelLanguage(LabelLanguage() == GisLanguageUkrainian ? GisLanguageRussian : GisLanguageUkrainian);
+    if (!m_project)
+        return;
+    m_project->SetForceRepaint(true);
+    RedrawMap();
+}
+
+QString TMapView::LabelLanguageCaption()
+{
+    return QStringLiteral("Язык надписей ") + (LabelLanguage() == GisLanguageUkrainian
+                                                   ? QStringLiteral("Русский")
+                                                   : QStringLiteral("Украинский"));
+}
+
+bool TMapView::HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers exact = ExactModifiers(modifiers);
+    if (key == Qt::Key_F9 && exact == (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
+        m_chordArmed = true;
+        return true;
+    }
+    if (exact != (Qt::AltModifier | Qt::ControlModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_F1:
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F9:
+        break;
+    default:
+        return false;
+    }
+    const bool armed = m_chordArmed;
+    m_chordArmed = false;
+    if (!armed)
+        return true;
+    switch (key) {
+    case Qt::Key_F3:
+        Q_EMIT RebuildRouteStopsRequested();
+        break;
+    case Qt::Key_F4: {
+        const QString text = ObjectCodePrompt ? ObjectCodePrompt() : QString();
+        bool ok = false;
+        const int code = text.trimmed().toInt(&ok, 10);
+        if (ok && code != 0)
+            ShowObjectByCode(code, false);
+        break;
+    }
+    case Qt::Key_F5:
+        m_testLabel->setHidden(!m_testLabel->isHidden());
+        UpdateTestLabel();
+        break;
+    case Qt::Key_F6:
+        Q_EMIT SelectionDiagnosticsRequested();
+        break;
+    case Qt::Key_F7:
+        RedrawMap();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+QString TMapView::DiagnosticText() const
+{
+    if (!m_project)
+        return QString();
+    const TGisPaintStats &stats = m_project->PaintStats();
+    const TGisPoint here = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    return QString::asprintf("1:%d/%d/%d/%d|%5.2f-%5.2f-", static_cast<int>(std::trunc(m_project->Scale())),
+                             stats.Objects, stats.Drawn, stats.Labels, here.X, here.Y) +
+           DurationText(stats.EndMs - stats.StartMs, false) + QStringLiteral("-<") +
+           DurationText(m_loadInfo.LoadEndMs - m_loadInfo.LoadStartMs, true);
+}
+
+void TMapView::UpdateTestLabel()
+{
+    if (m_testLabel->isHidden())
+        return;
+    m_testLabel->setText(DiagnosticText());
+    m_testLabel->setGeometry(0, 0, m_paintBox->width(), m_testLabel->sizeHint().height());
+}
+
+// --- View history ---
+
+void TMapView::HistoryBack()
+{
+    if (!m_project)
+        return;
+    m_history->GoToMapLog(m_history->Position() - 1, *m_project);
+    RedrawMap();
+    Q_EMIT HistoryChanged();
+}
+
+void TMapView::HistoryForward()
+{
+    if (!m_project)
+        return;
+    m_history->GoToMapLog(m_history->Position() + 1, *m_project);
+    RedrawMap();
+    Q_EMIT HistoryChanged();
+}
+
+bool TMapView::CanGoBack() const
+{
+    return m_history->CanGoBack();
+}
+
+bool TMapView::CanGoForward() const
+{
+    return m_history->CanGoForward();
+}
+
+// --- Mini-map ---
+
+TMiniMapForm *TMapView::MiniMap() const
+{
+    return m_miniMap.data();
+}
+
+void TMapView::ShowMiniMap()
+{
+    if (!m_miniMap) {
+        m_miniMap = new TMiniMapForm(*this, this);
+        const QWidget *main = window();
+        m_miniMap->move(main->x(), main->y() + m_paintBox->mapTo(main, QPoint(0, 0)).y());
+    }
+    m_miniMap->show();
+}
+
+void TMapView::ToggleMiniMap()
+{
+    if (MiniMapVisible())
+        m_miniMap->close();
+    else
+        ShowMiniMap();
+}
+
+bool TMapView::MiniMapVisible() const
+{
+    return m_miniMap && m_miniMap->isVisible();
+}
+
+QString TMapView::MiniMapActionCaption(bool visible)
+{
+    return visible ? QStringLiteral("Скрыть миникарту") : QStringLiteral("Показать миникарту");
+}
+
+void TMapView::ApplicationDeactivated()
+{
+    m_miniMapWasVisible = false;
+    if (MiniMapVisible()) {
+        m_miniMap->hide();
+        m_miniMapWasVisible = true;
+    }
+}
+
+void TMapView::ApplicationActivated()
+{
+    if (m_miniMapWasVisible)
+        ShowMiniMap();
+}
+
+void TMapView::HookApplicationEvents()
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            ApplicationActivated();
+        else if (state == Qt::ApplicationInactive)
+            ApplicationDeactivated();
+    });
+}
+
+// --- Clipboard watcher ---
+
+void TMapView::StartClipboardWatcher()
+{
+    if (!m_clipboardTimer) {
+        m_clipboardTimer = new QTimer(this);
+        m_clipboardTimer->setInterval(kClipboardTimerMs);
+        connect(m_clipboardTimer, &QTimer::timeout, this, [this] { WatchClipboard(QTime::currentTime()); });
+    }
+    m_clipboardTimer->start();
+}
+
+void TMapView::WatchClipboard(const QTime &now)
+{
+    if (now.second() != 0 || !m_project)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    TGisPointArray points;
+    try {
+        points = DecodePointsText(clipboard->text());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (points.empty())
+        return;
+    const TGisLayer *layer = m_project->Layers().FindLayer(UserLayerCode ? UserLayerCode() : -1);
+    if (!layer)
+        return;
+    for (TGisObject *object : layer->Objects()) {
+        if (!object || !PointArraysEqual(object->Points(), points))
+            continue;
+        m_project->ClearSelection();
+        object->SetSelected(true);
+        m_project->ShowRect(object, 0);
+        m_project->SetForceRepaint(true);
+        RedrawMap();
+        clipboard->clear();
+        return;
+    }
+}
+
+// --- Input ---
+
+bool TMapView::MapHasFocus() const
+{
+    return window()->focusWidget() == this;
+}
+
+void TMapView::FormMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers,
+                             QPoint globalPos)
+{
+    if (!m_project || !MapHasFocus())
+        return;
+    if (button == Qt::RightButton) {
+        ClearMeasure();
+        if (!(modifiers & Qt::ControlModifier))
+            Q_EMIT RadialMenuRequested(globalPos);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    if (m_edgeZone != 0) {
+        EdgeScrollStep();
+        return;
+    }
+    if (m_logos && m_logos->ItemAt(m_lastMousePos) >= 0)
+        return; // the press belongs to the logo, which the mouse now drags
+    if (m_resultMarks) {
+        const int mark = m_resultMarks->ItemAt(m_lastMousePos);
+        if (mark >= 0) {
+            Q_EMIT ResultMarkClicked(mark);
+            return;
+        }
+    }
+    if (m_placemarks && !m_signsHidden) {
+        const int sign = m_placemarks->ItemAt(m_lastMousePos);
+        if (sign >= 0) {
+            m_placemarks->ShowSignNote(sign);
+            return;
+        }
+    }
+    if (m_notes && !m_notesHidden && m_hoveredNote.Index >= 0) {
+        const int note = m_hoveredNote.Index;
+        switch (m_hoveredNote.Part) {
+        case NotePartHide:
+            m_notes->HideNote(note);
+            RedrawMap();
+            break;
+        case NotePartDelete:
+            m_hoveredNote = TMapNoteHover{};
+            m_notes->DeleteNote(note);
+            RedrawMap();
+            break;
+        case NotePartText:
+            if (!m_notes->IsTemporary(note))
+                m_notes->EditNoteAtPointer(m_lastMousePos);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    switch (m_currentTool) {
+    case toolSelect:
+        InfoClick(modifiers);
+        break;
+    case toolZoomIn:
+        m_zoomBoxActive = true;
+        m_zoomBox = TPixelBox{pos.x(), pos.y(), pos.x(), pos.y()};
+        break;
+    case toolZoomOut:
+        ZoomBy(1, 0);
+        break;
+    case toolPan:
+        SetTool(toolPanDrag);
+        break;
+    case toolMeasure:
+        AddMeasurePoint();
+        break;
+    case toolAddNote:
+        if (m_notes)
+            m_notes->EditNoteAtPointer(m_lastMousePos);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMapView::FormMouseMove(QPoint pos, Qt::MouseButtons buttons)
+{
+    if (!m_project)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint old = m_lastMousePos;
+    m_lastMousePos = pos;
+    m_edgeZone = EdgeZoneAt(m_lastMousePos);
+    UpdateMapCursor();
+    if (m_edgeZone == 0) {
+        const bool leftHeld = buttons.testFlag(Qt::LeftButton);
+        if (m_logos && leftHeld && !m_zoomBoxActive) {
+            const int logo = m_logos->ItemAt(m_lastMousePos);
+            if (logo >= 0)
+                m_logos->MoveLogoBy(old, m_lastMousePos, logo);
+        }
+        m_hoveredNote = m_notes ? m_notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
+        if (m_zoomBoxActive || m_notesHidden || m_hoveredNote.Index < 0) {
+            switch (m_currentTool) {
+            case toolZoomIn:
+                if (leftHeld && m_zoomBoxActive) {
+                    m_zoomBox.Right = pos.x();
+                    m_zoomBox.Bottom = pos.y();
+                    RedrawMap();
+                } else {
+                    CancelZoomBox();
+                }
+                break;
+            case toolPanDrag:
+                DragMap(old, m_lastMousePos);
+                break;
+            case toolMeasure:
+                TrackMeasurePoint();
+                break;
+            default:
+                break;
+            }
+        } else {
+            if (m_hoveredNote.Index != m_notes->NoteCount() - 1) {
+                m_notes->BringToTop(m_hoveredNote.Index);
+                m_hoveredNote.Index = m_notes->NoteCount() - 1;
+                RedrawMap();
+            }
+            if (m_hoveredNote.Part == NotePartWedge && leftHeld)
+                m_notes->MoveNoteBy(old, m_lastMousePos, m_hoveredNote.Index);
+            if (m_hoveredNote.Part != NotePartText)
+                return;
+        }
+    }
+    UpdateTestLabel();
+}
+
+void TMapView::FormMouseUp(Qt::MouseButton button, QPoint pos)
+{
+    Q_UNUSED(pos);
+    if (!m_project || button != Qt::LeftButton)
+        return;
+    if (m_edgeZone == 0) {
+        // Only a press that started a zoom box zooms on release: a click on a logo, a mark or a
+        // note button with the zoom-in tool does nothing.
+        if (m_currentTool == toolZoomIn && m_zoomBoxActive) {
+            if (m_zoomBox.IsEmpty())
+                ZoomBy(-1, 0);
+            else
+                ZoomToBox(m_zoomBox);
+        } else if (m_currentTool == toolPanDrag) {
+            SetTool(toolPan);
+        }
+    }
+    CancelZoomBox();
+}
+
+void TMapView::FormMouseWheel(int delta)
+{
+    if (!m_project || !MapHasFocus())
+        return;
+    const int steps = WheelSteps(delta);
+    if (steps != 0)
+        ZoomBy(0, -1000.0 * steps);
+}
+
+void TMapView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_project || !MapHasFocus())
+        return;
+    const Qt::KeyboardModifiers exact = ExactModifiers(modifiers);
+    if (key == Qt::Key_Alt && exact == Qt::AltModifier) {
+        if (!m_altToolActive) {
+            m_savedTool = m_currentTool;
+            m_altToolActive = true;
+            SetTool(AltToolOf(m_currentTool));
+        }
+        return;
+    }
+    if (key == Qt::Key_Shift && exact == Qt::ShiftModifier) {
+        if (!m_shiftToolActive) {
+            m_savedTool = m_currentTool;
+            m_shiftToolActive = true;
+            SetTool(toolPan);
+        }
+        return;
+    }
+    const int zone = KeyEdgeZone(key);
+    if (zone == 0)
+        return;
+    m_edgeZone = zone;
+    UpdateMapCursor();
+    EdgeScrollStep();
+    m_edgeZone = 0;
+    UpdateMapCursor();
+}
+
+void TMapView::FormKeyUp(int key)
+{
+    if (!m_project || !MapHasFocus())
+        return;
+    if ((m_altToolActive && key == Qt::Key_Alt) || (m_shiftToolActive && key == Qt::Key_Shift))
+        SetTool(m_savedTool);
+    m_altToolActive = false;
+    m_shiftToolActive = false;
+}
+
+bool TMapView::FormKeyPress(const QString &text)
+{
+    if (!m_project || !MapHasFocus())
+        return false;
+    if (text == u"+")
+        ZoomBy(0, -1000);
+    else if (text == u"-")
+        ZoomBy(0, 1000);
+    else
+        return false;
+    return true;
+}
+
+void TMapView::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+    const bool consumed = FormKeyPress(event->text());
+    const bool mapKey = consumed || KeyEdgeZone(event->key()) != 0 || event->key() == Qt::Key_Alt ||
+                        event->key() == Qt::Key_Shift;
+    if (mapKey && m_project)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TMapView::keyReleaseEvent(QKeyEvent *event)
+{
+    // A held key repeats its press only; the window system's repeated releases are not releases.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    FormKeyUp(event->key());
+    QWidget::keyReleaseEvent(event);
+}
+
+bool TMapView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The developer chord counts whatever control of the window has the focus; the window itself
+    // sees each key once, before its controls.
+    if (event->type() == QEvent::KeyPress && watched == window()->windowHandle()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        HandleDeveloperChord(key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,152 @@
+#include "view/MapViewLogic.h"
+
+#include "view/Cursors.h"
+
+#include <cmath>
+
+int EdgeZoneAt(int x, int y, int width, int height)
+{
+    const int band = 20;
+    if (y < band)
+        return x < width / 10 ? 8 : (x <= width - width / 10 ? 1 : 2);
+    if (y > height - band)
+        return x < width / 10 ? 6 : (x <= width - width / 10 ? 5 : 4);
+    if (x < band)
+        return y < height / 10 ? 8 : (y <= height - height / 10 ? 7 : 6);
+    if (x > width - band)
+        return y < height / 10 ? 2 : (y <= height - height / 10 ? 3 : 4);
+    return 0;
+}
+
+TEdgeDirection EdgeZoneDirection(int zone)
+{
+    static constexpr TEdgeDirection directions[] = {
+        {0, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
+    };
+    return zone >= 1 && zone <= 8 ? directions[zone] : TEdgeDirection{};
+}
+
+QPoint EdgeScrollTarget(QPoint from, int zone, int width, int height)
+{
+    const TEdgeDirection d = EdgeZoneDirection(zone);
+    return QPoint(from.x() - ((width + 4) / 5) * d.Dx, from.y() - ((height + 4) / 5) * d.Dy);
+}
+
+int KeyEdgeZone(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+        return 2;
+    case Qt::Key_PageDown:
+        return 4;
+    case Qt::Key_End:
+        return 6;
+    case Qt::Key_Home:
+        return 8;
+    case Qt::Key_Left:
+        return 7;
+    case Qt::Key_Up:
+        return 1;
+    case Qt::Key_Right:
+        return 3;
+    case Qt::Key_Down:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+int AltToolOf(int tool)
+{
+    switch (tool) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int ToolNumberOfAction(const QString &actionName)
+{
+    if (actionName.size() < 2)
+        return -1;
+    const QString digits = actionName.right(2);
+    if (!digits[0].isDigit() || !digits[1].isDigit())
+        return -1;
+    return digits.toInt();
+}
+
+int WheelSteps(int delta)
+{
+    return delta / 120; // C++ division truncates toward zero
+}
+
+Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+int ChooseMapCursor(int edgeZone, int notePart, int tool)
+{
+    if (edgeZone >= 1 && edgeZone <= 8)
+        return EdgeZoneCursorNumber(edgeZone);
+    if (notePart >= 0) {
+        if (notePart >= 1 && notePart <= 3)
+            return -Qt::PointingHandCursor;
+        if (notePart == 8)
+            return -Qt::SizeAllCursor;
+        return -Qt::IBeamCursor;
+    }
+    switch (tool) {
+    case 1:
+        return crLupaPlus;
+    case 2:
+        return crLupaMinus;
+    case 3:
+        return crRuka;
+    case 4:
+        return crKulak;
+    case 5:
+        return -Qt::CrossCursor;
+    case 6:
+        return -Qt::IBeamCursor;
+    default:
+        return -Qt::ArrowCursor;
+    }
+}
+
+int RoundedMeasureLength(double length)
+{
+    const double tens = length / 10;
+    double whole = std::floor(tens);
+    const double fraction = tens - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
+        whole += 1;
+    const double rounded = whole * 10;
+    if (!(std::fabs(rounded) < 2147483647.0))
+        return 0;
+    return static_cast<int>(rounded);
+}
+
+std::vector<TMeasureLabel> MeasureLabels(const TGisPointArray &points)
+{
+    std::vector<TMeasureLabel> labels;
+    int total = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        TMeasureLabel label;
+        label.Length = RoundedMeasureLength(Distance(points[i], points[i + 1]));
+        total += label.Length;
+        label.Total = total;
+        label.Text = QString::asprintf("%d / %d", label.Length, label.Total);
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+TPixelBox MeasureLabelBox(int x, int y, int w, int h)
+{
+    const int k = (3 * h) / 2;
+    return TPixelBox{x - w / 2, y - k, x + w / 2, y + h - k - 1};
+}
