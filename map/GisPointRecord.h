@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+
+class TGisObject;
+
+// The base rectangle of the map's point encoding: every stored point counts from one of its
+// corners (top is the larger vertical value).
+struct TGisBaseRect
+{
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Right = 0;
+    qint32 Bottom = 0;
+};
+
+// Inflates one stored point slice (a zlib stream without its two header bytes) into out, which is
+// cleared first and keeps its capacity. The header 0x78 0xDA is put in front of the slice. Errors
+// of the inflater are not reported: whatever it delivered before them stays in out. Inflating stops
+// once out holds as many bytes as the record's header says it needs.
+void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out);
+
+// Decodes an inflated point record and adds its points to the object with AddPoint. An area kind
+// drops a last point that repeats its first one. Data that ends inside an entry reads the missing
+// bytes as zero, so the remaining entries decode to the top-left corner of the base rectangle.
+// Returns the number of entries the record declares (0 when it has no points).
+qint64 DecodePointRecord(const unsigned char *data, std::size_t size, const TGisBaseRect &base,
+                         TGisObject &object);
