@@ -1,0 +1,195 @@
+#include "render/GisCanvas.h"
+
+#include "map/GisProject.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+
+TGisCanvas::TGisCanvas(TGisProject &project) : m_project(project) {}
+
+TGisCanvas::~TGisCanvas()
+{
+    End();
+}
+
+bool TGisCanvas::Begin()
+{
+    if (m_painter)
+        return true;
+    QPaintDevice *device = Canvas();
+    // Qt refuses a second painter on a device, and an empty picture, with a warning; refuse
+    // them quietly instead.
+    if (!device || device->paintingActive() || device->width() <= 0 || device->height() <= 0)
+        return false;
+    m_painter.emplace();
+    if (!m_painter->begin(device)) {
+        m_painter.reset();
+        return false;
+    }
+    return true;
+}
+
+void TGisCanvas::End()
+{
+    if (!m_painter)
+        return;
+    m_painter->end();
+    m_painter.reset();
+}
+
+QPaintDevice *TGisCanvas::Canvas() const
+{
+    return m_project.CurrentCanvas();
+}
+
+QPen &TGisCanvas::Pen()
+{
+    return m_project.DrawingState().Pen;
+}
+
+QBrush &TGisCanvas::Brush()
+{
+    return m_project.DrawingState().Brush;
+}
+
+QFont &TGisCanvas::Font()
+{
+    return m_project.DrawingState().Font;
+}
+
+TGisObject *TGisCanvas::CurrentObject() const
+{
+    return m_project.DrawingState().CurrentObject;
+}
+
+void TGisCanvas::SetCurrentObject(TGisObject *object)
+{
+    m_project.DrawingState().CurrentObject = object;
+}
+
+void TGisCanvas::SetFontHeight(int pixels)
+{
+    Font().setPixelSize(pixels < 1 ? 1 : pixels);
+}
+
+void TGisCanvas::ApplyPen()
+{
+    QPen pen = Pen();
+    // Wide pens of the map end and bend round, as wide cosmetic pens of the old canvas did;
+    // patterned ones keep flat ends so that their dots and dashes stay apart.
+    if (pen.style() == Qt::SolidLine && pen.width() > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    } else if (pen.style() != Qt::NoPen && pen.style() != Qt::SolidLine) {
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    m_painter->setPen(pen);
+}
+
+void TGisCanvas::ApplyBrush()
+{
+    m_painter->setBrush(Brush());
+}
+
+void TGisCanvas::ApplyTextState(const QFont &font)
+{
+    m_painter->setFont(font);
+    m_painter->setPen(QPen(m_fontColor));
+    // Text cells are filled with the brush colour unless the brush is clear.
+    if (Brush().style() == Qt::NoBrush) {
+        m_painter->setBackgroundMode(Qt::TransparentMode);
+    } else {
+        m_painter->setBackgroundMode(Qt::OpaqueMode);
+        m_painter->setBackground(QBrush(Brush().color()));
+    }
+}
+
+void TGisCanvas::Ellipse(const TRect &rect)
+{
+    if (!m_painter || rect.isEmpty())
+        return;
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawEllipse(
+        QRect(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
+}
+
+void TGisCanvas::FillRect(const TRect &rect)
+{
+    if (!m_painter || rect.isEmpty() || Brush().style() == Qt::NoBrush)
+        return;
+    m_painter->fillRect(rect.toQRect(), Brush());
+}
+
+void TGisCanvas::Rectangle(const TRect &rect)
+{
+    if (!m_painter || rect.isEmpty())
+        return;
+    ApplyPen();
+    ApplyBrush();
+    // An outline drawn on left .. right - 1 and top .. bottom - 1.
+    m_painter->drawRect(QRect(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
+}
+
+void TGisCanvas::Polygon(const TPointsArray &points)
+{
+    if (!m_painter || points.isEmpty())
+        return;
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawPolygon(points, Qt::OddEvenFill);
+}
+
+void TGisCanvas::Polyline(const TPointsArray &points)
+{
+    if (!m_painter || points.isEmpty())
+        return;
+    ApplyPen();
+    m_painter->drawPolyline(points);
+}
+
+void TGisCanvas::Draw(int x, int y, const QImage &picture)
+{
+    if (!m_painter || picture.isNull())
+        return;
+    m_painter->drawImage(x, y, picture);
+}
+
+QSize TGisCanvas::TextExtent(const QString &text) const
+{
+    const QFont &font = m_project.DrawingState().Font;
+    QPaintDevice *device = Canvas();
+    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void TGisCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)
+{
+    if (!m_painter)
+        return;
+    m_painter->save();
+    FillRect(rect);
+    m_painter->setClipRect(rect.toQRect(), Qt::IntersectClip);
+    ApplyTextState(Font());
+    m_painter->drawText(x, y + m_painter->fontMetrics().ascent(), text);
+    m_painter->restore();
+}
+
+void TGisCanvas::TextOut(int x, int y, int angle, const QFont &font, const QString &text)
+{
+    if (!m_painter || text.isEmpty())
+        return;
+    if (angle == 0) {
+        ApplyTextState(Font());
+        m_painter->drawText(x, y + m_painter->fontMetrics().ascent(), text);
+        return;
+    }
+    // The temporary turned font lives only for this call.
+    const TRotatedFont rotated = CreateRotatedFont(font, angle);
+    m_painter->save();
+    ApplyTextState(rotated.font);
+    m_painter->translate(x, y);
+    m_painter->rotate(-rotated.angle / 10.0);
+    m_painter->drawText(0, m_painter->fontMetrics().ascent(), text);
+    m_painter->restore();
+}

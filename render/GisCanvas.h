@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/base/DrawRoutines.h"
+#include "map/GisGeometry.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QPaintDevice;
+class TGisObject;
+class TGisProject;
+
+// The drawing surface of map painting: a QPainter on the project's current paint device, driven
+// through the project's drawing state. Pen, brush and font are state objects that styles copy in
+// and the object kinds change; every drawing call hands the state as it stands to the painter.
+// Outside Begin/End (or with no current device) the drawing calls do nothing.
+//
+// Rectangles follow the edge convention of TRect: a fill covers columns left .. right - 1 and rows
+// top .. bottom - 1. Text positions are the top-left corner of the text, not its baseline.
+class TGisCanvas
+{
+public:
+    explicit TGisCanvas(TGisProject &project);
+    ~TGisCanvas();
+    TGisCanvas(const TGisCanvas &) = delete;
+    TGisCanvas &operator=(const TGisCanvas &) = delete;
+
+    TGisProject &Project() const { return m_project; }
+
+    // Starts drawing on the project's current device. False when there is none or when the
+    // device cannot be painted now (another painter is active on it, a widget outside its paint
+    // event).
+    bool Begin();
+    void End();
+    bool IsActive() const { return m_painter.has_value(); }
+    // The device of the current view state; none without one.
+    QPaintDevice *Canvas() const;
+    // The painter while active, else none.
+    QPainter *Painter() { return m_painter ? &*m_painter : nullptr; }
+
+    // Drawing state (shared with the project's styles).
+    QPen &Pen();
+    QBrush &Brush();
+    QFont &Font();
+    // The colour text is written in; reset to black whenever a style is applied.
+    QColor &FontColor() { return m_fontColor; }
+    TGisObject *CurrentObject() const;
+    void SetCurrentObject(TGisObject *object);
+
+    // Sets the font's pixel height; heights below 1 keep the font at 1 pixel, since a font
+    // cannot be made smaller (callers check the height they computed before writing).
+    void SetFontHeight(int pixels);
+
+    void Ellipse(const TRect &rect);
+    // Fills with the brush, no outline.
+    void FillRect(const TRect &rect);
+    // Outline with the pen, inside with the brush.
+    void Rectangle(const TRect &rect);
+    void Polygon(const TPointsArray &points);
+    void Polyline(const TPointsArray &points);
+    // A picture at its own size with its top-left corner at (x, y).
+    void Draw(int x, int y, const QImage &picture);
+
+    // Pixel size of the text in the current font on the current device (also when inactive).
+    QSize TextExtent(const QString &text) const;
+    // Text at (x, y) clipped to the rectangle; with a brush that is not clear the rectangle is
+    // filled first.
+    void TextRect(const TRect &rect, int x, int y, const QString &text);
+    // Angle 0 writes in the canvas font; any other angle (tenths of a degree, counter-clockwise)
+    // writes in the given font turned around (x, y).
+    void TextOut(int x, int y, int angle, const QFont &font, const QString &text);
+
+private:
+    void ApplyPen();
+    void ApplyBrush();
+    void ApplyTextState(const QFont &font);
+
+    TGisProject &m_project;
+    QColor m_fontColor{0, 0, 0};
+    std::optional<QPainter> m_painter;
+};
+
+// Begin on construction, End on destruction.
+class TGisCanvasSession
+{
+public:
+    explicit TGisCanvasSession(TGisCanvas &canvas) : m_canvas(canvas), m_active(canvas.Begin()) {}
+    ~TGisCanvasSession()
+    {
+        if (m_active)
+            m_canvas.End();
+    }
+    TGisCanvasSession(const TGisCanvasSession &) = delete;
+    TGisCanvasSession &operator=(const TGisCanvasSession &) = delete;
+    bool Active() const { return m_active; }
+
+private:
+    TGisCanvas &m_canvas;
+    bool m_active;
+};
