@@ -3,9 +3,12 @@
 #include "db/DbError.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
 #include <mutex>
 
 namespace test {
@@ -13,23 +16,44 @@ namespace test {
 namespace {
 
 // The schema database every instance copies: building the schema takes far longer than a copy.
+// It is kept in the build tree under a name made from the schema text, so that every test process
+// (ctest runs one per test) reuses it and a changed schema gets a new one. It is built under a
+// temporary name and renamed, so that parallel processes never see half a file.
 QString templateDatabase()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orientir-schema-XXXXXX"));
     static QString path;
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!folder.isValid())
-            throw db::Error(QStringLiteral("Cannot create a temporary folder"));
-        path = folder.filePath(QStringLiteral("schema.fdb"));
-        db::Connection::createDatabase(path);
-        db::Connection connection;
-        connection.setDatabaseName(path);
-        connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-        connection.setParam(QStringLiteral("force_write"), QStringLiteral("0")); // test data need no fsync
-        connection.open();
-        db::CreateSchema(connection);
-        connection.close();
+        const QByteArray hash =
+            QCryptographicHash::hash(db::SchemaStatements().join(QStringLiteral("\n;\n")).toUtf8(),
+                                     QCryptographicHash::Sha1)
+                .toHex()
+                .left(16);
+        QDir dir(QStringLiteral(ORIENTIR_BINARY_DIR "/test-databases"));
+        if (!dir.mkpath(QStringLiteral(".")))
+            dir.setPath(QDir::tempPath());
+        const QString name = QStringLiteral("schema-") + QString::fromLatin1(hash);
+        const QString finished = dir.filePath(name + QStringLiteral(".fdb"));
+        if (!QFile::exists(finished)) {
+            const QString building =
+                dir.filePath(name + QStringLiteral("-%1.tmp").arg(QCoreApplication::applicationPid()));
+            QFile::remove(building);
+            db::Connection::createDatabase(building);
+            db::Connection connection;
+            connection.setDatabaseName(building);
+            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+            connection.setParam(QStringLiteral("force_write"),
+                                QStringLiteral("0")); // test data need no fsync
+            connection.open();
+            db::CreateSchema(connection);
+            connection.close();
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(building).toStdString(),
+                                    QFile::encodeName(finished).toStdString(), error);
+            if (error)
+                throw db::Error(QStringLiteral("Cannot store the schema database %1").arg(finished));
+        }
+        path = finished;
     });
     return path;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Transaction.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>
