@@ -97,9 +97,15 @@ void TGisMapPainter::PaintProject(TGisProject &project)
         stats = TGisPaintStats{};
         stats.Objects = project.ObjectCount();
         stats.StartMs = Now();
-        ClearBackground();
-        PaintLayers();
-        DrawLabels();
+        try {
+            ClearBackground();
+            PaintLayers();
+            DrawLabels();
+        } catch (...) {
+            // The picture is incomplete: the next paint must run even for this view.
+            project.SetForceRepaint(true);
+            throw;
+        }
     }
     // The painter is closed first, so the callback may paint on the same device.
     if (project.OnAfterPaint)

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace rendertest;
@@ -368,6 +369,44 @@ TEST_F(RenderTest, NothingIsPaintedWhileBusyOrWhileTheDeviceIsInUse)
     EXPECT_TRUE(project.ForceRepaint());
     project.Paint();
     EXPECT_EQ(Pixel(200, 150), QColor(130, 176, 121));
+}
+
+// A failing name lookup (a database error) reaches the caller of the paint; the picture is
+// released, and the next paint runs even for the same view.
+TEST_F(RenderTest, NameLookupFailuresReachTheCaller)
+{
+    class FailingReader : public FixedTagReader
+    {
+    public:
+        bool fail = false;
+        StreetName ReadStreetName(int objCode) override
+        {
+            if (fail)
+                throw std::runtime_error("connection lost");
+            return FixedTagReader::ReadStreetName(objCode);
+        }
+    } failing;
+    failing.SetStreet(9, QStringLiteral("Нова"), QStringLiteral("Новая"));
+    failing.SetStreet(10, QStringLiteral("Стара"), QStringLiteral("Старая"));
+    project.SetTagReader(&failing);
+    View(10000);
+    Add<TGisUlica>(6, StyleStreet, {At(20, 100), At(380, 100)}, 9);
+    PaintNow();
+    ASSERT_EQ(project.PaintStats().Labels, 1);
+
+    // A new street's name is read at the next paint, which fails.
+    Add<TGisUlica>(6, StyleStreet, {At(20, 200), At(380, 200)}, 10);
+    failing.fail = true;
+    project.SetForceRepaint(true);
+    EXPECT_THROW(project.Paint(), std::runtime_error);
+    {
+        QPainter other(&image);
+        EXPECT_TRUE(other.isActive());
+    }
+    failing.fail = false;
+    project.Paint();
+    EXPECT_EQ(project.PaintStats().Labels, 2);
+    EXPECT_GT(CountPixels(QRect(0, 180, 400, 40), IsDark), 10);
 }
 
 TEST_F(RenderTest, CallbacksSurroundDrawingAndLabels)
