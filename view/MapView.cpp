@@ -932,6 +932,8 @@ void TMapView::FormMouseMove(QPoint pos, Qt::MouseButtons buttons)
                 m_logos->MoveLogoBy(old, m_lastMousePos, logo);
         }
         m_hoveredNote = m_notes ? m_notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
+        // The shape follows the note under the pointer now, not one move later.
+        UpdateMapCursor();
         if (m_zoomBoxActive || m_notesHidden || m_hoveredNote.Index < 0) {
             switch (m_currentTool) {
             case toolZoomIn:

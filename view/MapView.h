@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "view/MapHistory.h"
 #include "view/MapOverlays.h"
 #include "view/MapViewLogic.h"
 
@@ -20,7 +21,6 @@ class QTimer;
 class QTime;
 class TGisProject;
 class TGisProjectPainter;
-class TMapHistory;
 class TMiniMapForm;
 
 // The map tools; the tool actions carry the number in the last two characters of their name.

@@ -1,0 +1,172 @@
+#include "view/MapViewLogic.h"
+
+#include "view/Cursors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EdgeZoneTest, BandsAndCornersOfA400By300Box)
+{
+    constexpr int W = 400;
+    constexpr int H = 300;
+    const struct
+    {
+        int x, y, zone;
+    } cases[] = {
+        {5, 5, 8},                        // corner
+        {W / 2, 10, 1},                   // top band
+        {W - 5, H / 2, 3},                // right band
+        {W / 2, 19, 1},                   // last row of the top band
+        {W / 2, 20, 0},                   // first row inside
+        {W / 2, H - 20, 0},               // the bottom band starts below H - 20
+        {W / 2, H - 19, 5}, {39, 10, 8},  // x < W / 10 in the top band
+        {40, 10, 1},        {360, 10, 1}, // x <= W - W / 10
+        {361, 10, 2},       {39, H - 1, 6},  {40, H - 1, 5},
+        {361, H - 1, 4},    {19, 29, 8},  // left band: y < H / 10
+        {19, 30, 7},        {19, 270, 7}, // y <= H - H / 10
+        {19, 271, 6},       {20, 150, 0},    {W - 20, 150, 0},
+        {W - 19, 29, 2},    {W - 19, 30, 3}, {W - 19, 271, 4},
+        {W / 2, H / 2, 0},  {-3, 150, 7}, // outside the box on the left still counts as the left band
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        EXPECT_EQ(EdgeZoneAt(c.x, c.y, W, H), c.zone);
+    }
+}
+
+TEST(EdgeZoneTest, ScrollTargetIsOneFifthAgainstTheZoneDirection)
+{
+    const struct
+    {
+        int zone, dx, dy;
+    } cases[] = {{1, 0, -1}, {2, 1, -1}, {3, 1, 0},  {4, 1, 1},
+                 {5, 0, 1},  {6, -1, 1}, {7, -1, 0}, {8, -1, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        const TEdgeDirection d = EdgeZoneDirection(c.zone);
+        EXPECT_EQ(d.Dx, c.dx);
+        EXPECT_EQ(d.Dy, c.dy);
+        // (401 + 4) / 5 = 81, (299 + 4) / 5 = 60
+        EXPECT_EQ(EdgeScrollTarget(QPoint(100, 100), c.zone, 401, 299),
+                  QPoint(100 - 81 * c.dx, 100 - 60 * c.dy));
+    }
+    EXPECT_EQ(EdgeScrollTarget(QPoint(7, 9), 0, 400, 300), QPoint(7, 9));
+}
+
+TEST(KeyboardTest, NavigationKeysScrollTowardsTheirZone)
+{
+    const struct
+    {
+        int key, zone;
+    } cases[] = {{Qt::Key_PageUp, 2}, {Qt::Key_PageDown, 4}, {Qt::Key_End, 6},   {Qt::Key_Home, 8},
+                 {Qt::Key_Left, 7},   {Qt::Key_Up, 1},       {Qt::Key_Right, 3}, {Qt::Key_Down, 5},
+                 {Qt::Key_A, 0},      {Qt::Key_Plus, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(KeyEdgeZone(c.key), c.zone);
+    }
+}
+
+TEST(ToolTest, AltSwapsTheZoomToolsAndTurnsOthersIntoSelect)
+{
+    const int expected[] = {0, 2, 1, 0, 0, 0, 0};
+    for (int tool = 0; tool <= 6; ++tool) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(AltToolOf(tool), expected[tool]);
+    }
+}
+
+TEST(ToolTest, ActionNamesCarryTheToolNumber)
+{
+    EXPECT_EQ(ToolNumberOfAction(QStringLiteral("Action_Tool_00")), 0);
+    EXPECT_EQ(ToolNumberOfAction(QStringLiteral("Action_Tool_05")), 5);
+    EXPECT_EQ(ToolNumberOfAction(QStringLiteral("Action_Tool_12")), 12);
+    EXPECT_EQ(ToolNumberOfAction(QStringLiteral("Action_Tool_x")), -1);
+    EXPECT_EQ(ToolNumberOfAction(QStringLiteral("5")), -1);
+}
+
+TEST(WheelTest, StepsAreWholeNotchesTruncatedTowardZero)
+{
+    const struct
+    {
+        int delta, steps;
+    } cases[] = {{60, 0}, {119, 0}, {120, 1}, {240, 2}, {359, 2}, {-60, 0}, {-120, -1}, {-250, -2}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.delta);
+        EXPECT_EQ(WheelSteps(c.delta), c.steps);
+    }
+}
+
+TEST(CursorChoiceTest, EdgeZoneThenNoteThenTool)
+{
+    const struct
+    {
+        int zone, notePart, tool, cursor;
+    } cases[] = {
+        {0, -1, 0, -Qt::ArrowCursor},
+        {0, -1, 1, crLupaPlus},
+        {0, -1, 2, crLupaMinus},
+        {0, -1, 3, crRuka},
+        {0, -1, 4, crKulak},
+        {0, -1, 5, -Qt::CrossCursor},
+        {0, -1, 6, -Qt::IBeamCursor},
+        {0, 1, 3, -Qt::PointingHandCursor},
+        {0, 2, 3, -Qt::PointingHandCursor},
+        {0, 3, 3, -Qt::PointingHandCursor},
+        {0, 8, 3, -Qt::SizeAllCursor},
+        {0, 5, 3, -Qt::IBeamCursor},
+        {0, 0, 1, -Qt::IBeamCursor},
+        {1, 8, 3, crScrollN},
+        {5, -1, 1, crScrollS},
+        {8, -1, 0, crScrollNW},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << "/" << c.notePart << "/" << c.tool);
+        EXPECT_EQ(ChooseMapCursor(c.zone, c.notePart, c.tool), c.cursor);
+    }
+}
+
+TEST(MeasureTest, LengthsRoundToTensHalvesToTheEvenTen)
+{
+    const struct
+    {
+        double length;
+        int rounded;
+    } cases[] = {{0, 0},   {4.9, 0}, {5, 0},   {5.1, 10},  {15, 20},
+                 {25, 20}, {45, 40}, {55, 60}, {100, 100}, {1234.5, 1230}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(RoundedMeasureLength(c.length), c.rounded);
+    }
+}
+
+TEST(MeasureTest, LabelsCarryTheSegmentAndTheRunningTotal)
+{
+    // 100 m east, then 45 m north, then the moving vertex resting on the last one.
+    const TGisPointArray points = {MakePoint(5000, 5000), MakePoint(5000, 5100), MakePoint(5045, 5100),
+                                   MakePoint(5045, 5100)};
+    const std::vector<TMeasureLabel> labels = MeasureLabels(points);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].Text, QStringLiteral("100 / 100"));
+    EXPECT_EQ(labels[1].Text, QStringLiteral("40 / 140"));
+    EXPECT_EQ(labels[2].Text, QStringLiteral("0 / 140"));
+    EXPECT_TRUE(MeasureLabels({MakePoint(1, 1)}).empty());
+}
+
+TEST(MeasureTest, LabelBoxSitsAboveTheVertex)
+{
+    // k = 1.5 × 20 = 30: top 30 above the vertex, bottom h - k - 1 below it.
+    EXPECT_EQ(MeasureLabelBox(100, 200, 41, 20), (TPixelBox{80, 170, 120, 189}));
+    EXPECT_EQ(MeasureLabelBox(0, 0, 10, 17), (TPixelBox{-5, -25, 5, -9}));
+}
+
+TEST(PixelBoxTest, EmptyUnlessRightAndBottomLieBeyondLeftAndTop)
+{
+    EXPECT_TRUE((TPixelBox{10, 10, 10, 10}).IsEmpty());
+    EXPECT_TRUE((TPixelBox{10, 10, 5, 20}).IsEmpty());
+    EXPECT_TRUE((TPixelBox{10, 10, 20, 5}).IsEmpty());
+    EXPECT_FALSE((TPixelBox{10, 10, 11, 11}).IsEmpty());
+}
+
+} // namespace

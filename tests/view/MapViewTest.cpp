@@ -1,0 +1,877 @@
+#include "MapViewFixture.h"
+#include "map/GisLabelLanguage.h"
+#include "map/GisPointsText.h"
+#include "view/Cursors.h"
+#include "view/ViewRec.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+using viewtest::MapViewTest;
+using viewtest::Near;
+
+// --- Tools ---
+
+TEST_F(MapViewTest, SetToolChangesToolCursorAndTellsTheActions)
+{
+    QSignalSpy changed(view, &TMapView::ToolChanged);
+    const struct
+    {
+        int tool, cursor;
+    } cases[] = {
+        {toolZoomIn, crLupaPlus},      {toolZoomOut, crLupaMinus},      {toolPan, crRuka},
+        {toolPanDrag, crKulak},        {toolMeasure, -Qt::CrossCursor}, {toolAddNote, -Qt::IBeamCursor},
+        {toolSelect, -Qt::ArrowCursor}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        view->SetTool(c.tool);
+        EXPECT_EQ(view->CurrentTool(), c.tool);
+        EXPECT_EQ(view->CursorId(), c.cursor);
+        EXPECT_EQ(Box()->cursor().shape(), c.cursor > 0 ? Qt::BitmapCursor : Qt::CursorShape(-c.cursor));
+    }
+    EXPECT_EQ(changed.count(), 7);
+    view->SetTool(toolSelect); // unchanged: no signal
+    view->SetTool(9);          // no such tool
+    EXPECT_EQ(changed.count(), 7);
+    EXPECT_EQ(view->CurrentTool(), toolSelect);
+}
+
+TEST_F(MapViewTest, ToolActionsAreCheckedForTheirToolAndPanWhileDragging)
+{
+    view->ExecuteToolAction(QStringLiteral("Action_Tool_03"));
+    EXPECT_TRUE(view->IsToolChecked(3));
+    view->SetTool(toolPanDrag);
+    EXPECT_TRUE(view->IsToolChecked(3));
+    EXPECT_TRUE(view->IsToolChecked(4));
+    EXPECT_FALSE(view->IsToolChecked(0));
+    view->ExecuteToolAction(QStringLiteral("Action_Tool_05"));
+    EXPECT_EQ(view->CurrentTool(), toolMeasure);
+    EXPECT_FALSE(view->IsToolChecked(3));
+}
+
+TEST_F(MapViewTest, NoteToolShowsTheNotes)
+{
+    view->SetNotesHidden(true);
+    view->SetTool(toolAddNote);
+    EXPECT_FALSE(view->NotesHidden());
+}
+
+TEST_F(MapViewTest, AltGivesTheTemporaryToolUntilItIsReleased)
+{
+    const int altTool[] = {0, 2, 1, 0, 0, 0, 0};
+    for (int tool : {0, 1, 2, 3, 5, 6}) {
+        SCOPED_TRACE(tool);
+        view->SetTool(tool);
+        KeyDown(Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(view->CurrentTool(), altTool[tool]);
+        KeyDown(Qt::Key_Alt, Qt::AltModifier); // held: no second swap
+        EXPECT_EQ(view->CurrentTool(), altTool[tool]);
+        KeyUp(Qt::Key_Alt, Qt::NoModifier);
+        EXPECT_EQ(view->CurrentTool(), tool);
+    }
+}
+
+TEST_F(MapViewTest, TemporaryToolsNeedTheExactModifierSet)
+{
+    view->SetTool(toolZoomIn);
+    KeyDown(Qt::Key_Alt, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(view->CurrentTool(), toolZoomIn);
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(view->CurrentTool(), toolZoomIn);
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+}
+
+TEST_F(MapViewTest, ShiftPansAndAnotherKeyReleaseKeepsThePanTool)
+{
+    view->SetTool(toolSelect);
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->CursorId(), crRuka);
+
+    // The button down grabs the map; it follows the pointer.
+    ShowAt(10000);
+    Move(QPoint(200, 150));
+    const TGisPoint grabbed = MapAt(QPoint(200, 150));
+    Press(QPoint(200, 150), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentTool(), toolPanDrag);
+    EXPECT_EQ(view->CursorId(), crKulak);
+    Move(QPoint(230, 170), Qt::LeftButton);
+    EXPECT_TRUE(Near(MapAt(QPoint(230, 170)), grabbed, 1e-6));
+    Release(QPoint(230, 170));
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+
+    KeyDown(Qt::Key_A, Qt::ShiftModifier);
+    KeyUp(Qt::Key_A, Qt::ShiftModifier);
+    KeyUp(Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+}
+
+TEST_F(MapViewTest, ShiftReleaseReturnsToTheFormerTool)
+{
+    view->SetTool(toolMeasure);
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+    KeyUp(Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(view->CurrentTool(), toolMeasure);
+}
+
+TEST_F(MapViewTest, KeysAreIgnoredWhileTheMapHasNoFocus)
+{
+    auto *other = new QWidget(host.get());
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->show();
+    other->setFocus();
+    ASSERT_FALSE(view->MapHasFocus());
+    ShowAt(10000);
+    const TGisPoint origin = project->ViewOrigin();
+    view->FormKeyDown(Qt::Key_Shift, Qt::ShiftModifier);
+    view->FormKeyDown(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_FALSE(view->FormKeyPress(QStringLiteral("+")));
+    view->FormMouseWheel(240);
+    Press(QPoint(200, 150));
+    EXPECT_EQ(view->CurrentTool(), toolSelect);
+    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+    EXPECT_EQ(project->Scale(), 10000);
+
+    // A mouse move over the map gives it the focus back.
+    Move(QPoint(200, 150));
+    EXPECT_TRUE(view->MapHasFocus());
+}
+
+// --- Edge zones ---
+
+TEST_F(MapViewTest, PointerZonesAndTheirCursors)
+{
+    const struct
+    {
+        QPoint at;
+        int zone;
+    } cases[] = {{QPoint(5, 5), 8},
+                 {QPoint(W / 2, 10), 1},
+                 {QPoint(W - 5, H / 2), 3},
+                 {QPoint(W / 2, H - 3), 5},
+                 {QPoint(W / 2, H / 2), 0}};
+    view->SetTool(toolZoomIn);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        Move(c.at);
+        EXPECT_EQ(view->EdgeZone(), c.zone);
+        EXPECT_EQ(view->CursorId(), c.zone ? EdgeZoneCursorNumber(c.zone) : int(crLupaPlus));
+    }
+}
+
+TEST_F(MapViewTest, AClickInAnEdgeZoneScrollsOneFifthOnce)
+{
+    ShowAt(10000);
+    view->SetTool(toolZoomIn);
+    const TGisPoint centre = project->GetCenter();
+    Click(QPoint(W - 5, H / 2));
+    // The map point that was (W + 4) / 5 pixels right of the centre is the centre now.
+    const double moved = ((W + 4) / 5) * UnitsPerPixelH();
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
+    EXPECT_EQ(project->Scale(), 10000); // no zoom with the zoom-in tool
+    // Resting in the zone scrolls no further.
+    Move(QPoint(W - 6, H / 2));
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
+}
+
+TEST_F(MapViewTest, NavigationKeysMoveTheViewOneFifthPerPress)
+{
+    const struct
+    {
+        int key, dx, dy;
+    } cases[] = {{Qt::Key_Up, 0, -1},      {Qt::Key_PageUp, 1, -1}, {Qt::Key_Right, 1, 0},
+                 {Qt::Key_PageDown, 1, 1}, {Qt::Key_Down, 0, 1},    {Qt::Key_End, -1, 1},
+                 {Qt::Key_Left, -1, 0},    {Qt::Key_Home, -1, -1}};
+    Move(QPoint(W / 2, H / 2));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ShowAt(10000);
+        const TGisPoint centre = project->GetCenter();
+        KeyDown(c.key);
+        KeyUp(c.key);
+        // North shows what lies north: the centre moves up by a fifth of the height.
+        const TGisPoint expected = MakePoint(centre.X - c.dy * ((H + 4) / 5) * UnitsPerPixelV(),
+                                             centre.Y + c.dx * ((W + 4) / 5) * UnitsPerPixelH());
+        EXPECT_TRUE(Near(project->GetCenter(), expected, 1e-6));
+        EXPECT_EQ(view->EdgeZone(), 0);
+    }
+}
+
+// --- Zoom ---
+
+TEST_F(MapViewTest, WheelNotchesChangeTheScaleAroundTheCentre)
+{
+    const struct
+    {
+        int delta;
+        double scale;
+    } cases[] = {{60, 10000}, {-60, 10000}, {120, 9000}, {240, 8000}, {-240, 12000}, {-360, 13000}};
+    Move(QPoint(50, 60)); // the wheel keeps the centre, wherever the pointer is
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.delta);
+        ShowAt(10000);
+        const TGisPoint centre = project->GetCenter();
+        QWheelEvent wheel(QPointF(50, 60), Box()->mapToGlobal(QPointF(50, 60)), QPoint(), QPoint(0, c.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Box(), &wheel);
+        EXPECT_TRUE(wheel.isAccepted());
+        EXPECT_EQ(project->Scale(), c.scale);
+        EXPECT_TRUE(Near(project->GetCenter(), centre, 1e-6));
+    }
+}
+
+TEST_F(MapViewTest, PlusAndMinusKeysZoomByOneThousand)
+{
+    ShowAt(10000);
+    KeyDown(Qt::Key_Plus, {}, QStringLiteral("+"));
+    EXPECT_EQ(project->Scale(), 9000);
+    KeyDown(Qt::Key_Minus, {}, QStringLiteral("-"));
+    KeyDown(Qt::Key_Minus, {}, QStringLiteral("-"));
+    EXPECT_EQ(project->Scale(), 11000);
+}
+
+TEST_F(MapViewTest, ClickZoomMakesTheClickedPointTheCentre)
+{
+    const struct
+    {
+        int tool;
+        double before, after;
+    } cases[] = {{toolZoomIn, 10000, 5000},
+                 {toolZoomOut, 10000, 15000},
+                 {toolZoomOut, 5000000, 5000000}, // at the limit only the centre changes
+                 {toolZoomIn, 2000, 2000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tool << " at " << c.before);
+        view->SetTool(c.tool);
+        ShowAt(c.before);
+        const QPoint at(300, 80);
+        const TGisPoint clicked = MapAt(at);
+        Click(at);
+        EXPECT_EQ(project->Scale(), c.after);
+        EXPECT_TRUE(Near(project->GetCenter(), clicked, 1e-6));
+        EXPECT_FALSE(view->ZoomBoxActive());
+    }
+}
+
+TEST_F(MapViewTest, ABoxDraggedUpOrLeftIsEmptyAndZoomsInOneStepAtTheRelease)
+{
+    view->SetTool(toolZoomIn);
+    ShowAt(10000);
+    Move(QPoint(200, 150));
+    Press(QPoint(200, 150));
+    EXPECT_TRUE(view->ZoomBoxActive());
+    Move(QPoint(120, 100), Qt::LeftButton);
+    EXPECT_TRUE(view->ZoomBox().IsEmpty());
+    // Nothing red is drawn for an empty box.
+    const QImage shown = Box()->grab().toImage();
+    EXPECT_NE(shown.pixelColor(120, 120), QColor(255, 0, 0));
+    EXPECT_NE(shown.pixelColor(160, 100), QColor(255, 0, 0));
+    const TGisPoint released = MapAt(QPoint(120, 100));
+    Release(QPoint(120, 100));
+    EXPECT_EQ(project->Scale(), 5000);
+    EXPECT_TRUE(Near(project->GetCenter(), released, 1e-6));
+}
+
+TEST_F(MapViewTest, AZoomBoxIsDrawnRedAndFitsTheViewToIt)
+{
+    view->SetTool(toolZoomIn);
+    ShowAt(20000);
+    Move(QPoint(100, 100));
+    Press(QPoint(100, 100));
+    Move(QPoint(199, 149), Qt::LeftButton);
+    EXPECT_EQ(view->ZoomBox(), (TPixelBox{100, 100, 199, 149}));
+    const QImage shown = Box()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 120), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(150, 100), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(198, 120), QColor(255, 0, 0));
+    EXPECT_NE(shown.pixelColor(150, 120), QColor(255, 0, 0)); // no fill
+
+    const TGisPoint middle = Midpoint(MapAt(QPoint(100, 100)), MapAt(QPoint(199, 149)));
+    Release(QPoint(199, 149));
+    // 100 x 50 pixels of 400 x 300: the width decides, a quarter of the scale.
+    EXPECT_EQ(project->Scale(), 5000);
+    EXPECT_TRUE(Near(project->GetCenter(), middle, 1e-6));
+    EXPECT_FALSE(view->ZoomBoxActive());
+    EXPECT_TRUE(view->ZoomBox().IsEmpty());
+}
+
+TEST_F(MapViewTest, DragMapPutsTheGrabbedPointUnderThePointer)
+{
+    ShowAt(10000);
+    const QPoint from(100, 100);
+    const struct
+    {
+        QPoint to;
+    } cases[] = {{QPoint(150, 120)}, {QPoint(90, 40)}, {QPoint(-20, 400)}};
+    for (const auto &c : cases) {
+        const TGisPoint grabbed = MapAt(from);
+        EXPECT_TRUE(view->DragMap(from, c.to));
+        EXPECT_TRUE(Near(MapAt(c.to), grabbed, 1e-6));
+        EXPECT_EQ(project->Scale(), 10000);
+    }
+    const TGisPoint origin = project->ViewOrigin();
+    EXPECT_FALSE(view->DragMap(QPoint(7, 7), QPoint(7, 7)));
+    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+}
+
+// --- Repainting ---
+
+TEST_F(MapViewTest, RepaintsWithoutAViewChangePaintTheMapOnce)
+{
+    ShowAt(10000);
+    QSignalSpy painted(view, &TMapView::MapPainted);
+    const qint64 started = project->PaintStats().StartMs;
+    view->RedrawMap();
+    view->RedrawMap();
+    Box()->repaint();
+    Box()->repaint();
+    Move(QPoint(200, 150));
+    Move(QPoint(210, 150));
+    EXPECT_EQ(painted.count(), 0);
+    EXPECT_EQ(project->PaintStats().StartMs, started);
+
+    ASSERT_TRUE(view->DragMap(QPoint(10, 10), QPoint(20, 20)));
+    Box()->repaint();
+    view->RedrawMap();
+    EXPECT_EQ(painted.count(), 1);
+}
+
+TEST_F(MapViewTest, TheScreenShowsMapBufferAndMapBufferFollowsThePaintBox)
+{
+    EXPECT_EQ(view->MapBuffer().size(), QSize(W + 4, H + 4));
+    EXPECT_EQ(project->CurrentCanvas(), &view->MapBuffer());
+    EXPECT_EQ(project->GetViewInt(GisViewWidth), W + 4);
+    EXPECT_EQ(project->GetViewInt(GisViewHeight), H + 4);
+    ShowAt(10000);
+    const QImage shown = Box()->grab().toImage();
+    const QImage buffer = view->MapBuffer();
+    for (const QPoint p : {QPoint(0, 0), QPoint(200, 150), QPoint(399, 299), QPoint(123, 45)})
+        EXPECT_EQ(shown.pixelColor(p), buffer.pixelColor(p)) << p.x() << "," << p.y();
+
+    QSignalSpy painted(view, &TMapView::MapPainted);
+    host->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(view->MapBuffer().size(), QSize(304, 204));
+    EXPECT_EQ(project->GetViewInt(GisViewWidth), 304);
+    EXPECT_EQ(project->GetViewInt(GisViewHeight), 204);
+    EXPECT_GE(painted.count(), 1);
+}
+
+TEST_F(MapViewTest, SetupLeavesTheProjectBusyUntilTheFirstResizeHandling)
+{
+    TMapView fresh(host.get());
+    fresh.resize(200, 100);
+    TGisProject *other = fresh.CreateProject();
+    EXPECT_EQ(other->BackgroundColor(), QColor(240, 255, 243));
+    EXPECT_EQ(fresh.CreateProject(), other);
+    AddStandardStyles(*other);
+    viewtest::AddArea(*other, TGisKind::Poly, viewtest::kParkLayer, 1, 11000, 8000, 9000, 12000);
+    QSignalSpy painted(&fresh, &TMapView::MapPainted);
+    TMapLoadInfo info;
+    info.BaseRect = viewtest::kBase;
+    fresh.SetupMap(info);
+    EXPECT_TRUE(other->Busy());
+    EXPECT_FALSE(fresh.SetupRunning());
+    EXPECT_EQ(fresh.Thumbnail().size(), QSize(320, 160));
+    fresh.SetSavedViewText(QStringLiteral("x"));
+    fresh.RestoreSavedView();
+    EXPECT_TRUE(other->Busy());
+    EXPECT_EQ(painted.count(), 0);
+    EXPECT_EQ(fresh.History().Count(), 0);
+    fresh.PanelMainPBResize();
+    EXPECT_FALSE(other->Busy());
+    EXPECT_EQ(painted.count(), 1);
+    EXPECT_EQ(fresh.History().Count(), 1);
+}
+
+TEST_F(MapViewTest, SetupFitsTheWholeCity)
+{
+    TMapView fresh(host.get());
+    fresh.resize(400, 300);
+    fresh.show();
+    fresh.layout()->activate();
+    ASSERT_EQ(fresh.PaintBoxMain()->size(), QSize(400, 300));
+    TGisProject *other = fresh.CreateProject();
+    viewtest::AddArea(*other, TGisKind::Poly, viewtest::kParkLayer, 1, 11000, 8000, 9000, 12000);
+    fresh.SetupMap(TMapLoadInfo{viewtest::kBase, 0, 0});
+    fresh.PanelMainPBResize();
+    // 4000 m on 404 pixels at 96 per inch is the wider demand.
+    const double wanted = 4000 / (404.0 / fresh.logicalDpiX() / 39.37007874015748);
+    EXPECT_EQ(other->Scale(), std::round(wanted / 500) * 500);
+    EXPECT_TRUE(Near(other->GetCenter(), MakePoint(10000, 10000), 1e-6));
+}
+
+// --- Saved view ---
+
+TEST_F(MapViewTest, SavedViewTextFollowsEveryRedrawAndRestoresTheView)
+{
+    ShowAt(25000, MakePoint(10100.4, 9800.7));
+    const QString text = view->SavedViewText();
+    const TViewRec rec = ParseViewRecText(text);
+    EXPECT_EQ(ViewRecValue(rec), 25000);
+    const TGisPoint origin = project->ViewOrigin();
+    EXPECT_EQ(DecodeViewRec(rec).X, std::round(origin.X));
+    EXPECT_EQ(DecodeViewRec(rec).Y, std::round(origin.Y));
+
+    ShowAt(4000, MakePoint(9000, 11000));
+    view->SetSavedViewText(text);
+    view->RestoreSavedView();
+    EXPECT_EQ(project->Scale(), 25000);
+    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0.5));
+}
+
+TEST_F(MapViewTest, ASavedViewThatIsNoRecordRestoresScale2000AtTheZeroOrigin)
+{
+    for (const QString &text :
+         {QStringLiteral("abc"), QStringLiteral("1;2;3;4;5;6;"), QStringLiteral("*;")}) {
+        SCOPED_TRACE(text.toStdString());
+        ShowAt(10000);
+        view->SetSavedViewText(text);
+        view->RestoreSavedView();
+        EXPECT_EQ(project->Scale(), 2000);
+        EXPECT_TRUE(IsZeroPoint(project->ViewOrigin()));
+    }
+    // An empty text restores nothing.
+    ShowAt(10000);
+    view->SetSavedViewText(QString());
+    view->RestoreSavedView();
+    EXPECT_EQ(project->Scale(), 10000);
+}
+
+// --- Measuring ---
+
+TEST_F(MapViewTest, MeasuringAddsAFixedAndAMovingVertex)
+{
+    ShowAt(10000);
+    view->SetTool(toolMeasure);
+    Move(QPoint(100, 100));
+    Press(QPoint(100, 100));
+    ASSERT_EQ(view->MeasurePoints().size(), 2u);
+    EXPECT_TRUE(Near(view->MeasurePoints()[0], view->MeasurePoints()[1], 0));
+    Move(QPoint(200, 100));
+    EXPECT_TRUE(Near(view->MeasurePoints()[1], MapAt(QPoint(200, 100)), 1e-9));
+    Press(QPoint(200, 100));
+    Move(QPoint(200, 180));
+    ASSERT_EQ(view->MeasurePoints().size(), 3u);
+    EXPECT_TRUE(Near(view->MeasurePoints()[1], MapAt(QPoint(200, 100)), 1e-9));
+    EXPECT_TRUE(Near(view->MeasurePoints()[2], MapAt(QPoint(200, 180)), 1e-9));
+
+    // Drawn in green with the measuring tool only.
+    QImage shown = Box()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(150, 100), QColor(0, 128, 0));
+    view->SetTool(toolSelect);
+    shown = Box()->grab().toImage();
+    EXPECT_NE(shown.pixelColor(150, 100), QColor(0, 128, 0));
+    EXPECT_EQ(view->MeasurePoints().size(), 3u);
+}
+
+TEST_F(MapViewTest, MeasureLabelsSitOverEachSegmentEnd)
+{
+    ShowAt(10000);
+    view->SetTool(toolMeasure);
+    Move(QPoint(100, 200));
+    Press(QPoint(100, 200));
+    Move(QPoint(300, 200));
+    const QImage shown = Box()->grab().toImage();
+    // The white label box lies above the moving vertex: 1.5 label heights up.
+    // Just inside its top edge, above the text.
+    const int h = QFontMetrics(Box()->font()).height() + 4;
+    EXPECT_EQ(shown.pixelColor(300, 200 - (3 * h) / 2 + 1), QColor(255, 255, 255));
+    EXPECT_NE(shown.pixelColor(300, 200 + h), QColor(255, 255, 255));
+}
+
+TEST_F(MapViewTest, RightClickClearsTheMeasurementAndAsksForTheRadialMenuWithoutCtrl)
+{
+    QSignalSpy radial(view, &TMapView::RadialMenuRequested);
+    view->SetTool(toolMeasure);
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers()}) {
+        Click(QPoint(100, 100));
+        Click(QPoint(150, 100));
+        ASSERT_FALSE(view->MeasurePoints().empty());
+        Press(QPoint(150, 100), Qt::RightButton, modifiers);
+        EXPECT_TRUE(view->MeasurePoints().empty());
+    }
+    ASSERT_EQ(radial.count(), 1);
+    EXPECT_EQ(radial[0][0].toPoint(), Box()->mapToGlobal(QPoint(150, 100)));
+}
+
+// --- Commands ---
+
+TEST_F(MapViewTest, SelectToolClickFindsTheObjectsUnderThePointer)
+{
+    ShowAt(10000);
+    QSignalSpy info(view, &TMapView::InfoClicked);
+    const QPoint building = project->MapToScreen(MakePoint(10000, 10000));
+    Click(building, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(info.count(), 1);
+    EXPECT_EQ(info[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ControlModifier));
+    std::vector<int> codes;
+    for (const TGisObject *object : project->FoundObjects())
+        codes.push_back(object->Code());
+    EXPECT_EQ(codes, (std::vector<int>{101, 201}));
+}
+
+TEST_F(MapViewTest, ShowObjectByCodeSelectsAndCentresOrFits)
+{
+    ShowAt(50000, MakePoint(9000, 9000));
+    view->ShowObjectByCode(202, false);
+    const TGisObject *house = project->GetObject(project->IndexOfObjectCode(202));
+    EXPECT_TRUE(house->Selected());
+    EXPECT_EQ(project->Scale(), 50000);
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10550, 11000), 1e-6));
+
+    view->ShowObjectByCode(201, true);
+    EXPECT_FALSE(house->Selected());
+    EXPECT_TRUE(project->GetObject(project->IndexOfObjectCode(201))->Selected());
+    EXPECT_LT(project->Scale(), 50000);
+    EXPECT_FALSE(project->Busy());
+
+    // An unknown code clears the selection and leaves the view.
+    const TGisPoint centre = project->GetCenter();
+    const double scale = project->Scale();
+    view->ShowObjectByCode(999, true);
+    EXPECT_FALSE(project->GetObject(project->IndexOfObjectCode(201))->Selected());
+    EXPECT_TRUE(Near(project->GetCenter(), centre, 0));
+    EXPECT_EQ(project->Scale(), scale);
+}
+
+TEST_F(MapViewTest, ShowAllFitsTheCityWithOnePaint)
+{
+    ShowAt(3000, MakePoint(9100, 8100));
+    QSignalSpy painted(view, &TMapView::MapPainted);
+    const int count = view->History().Count();
+    view->ShowAll();
+    EXPECT_EQ(painted.count(), 1);
+    EXPECT_EQ(view->History().Count(), count + 1);
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10000, 10000), 1e-6));
+    const double wanted = 4000 / (404.0 / view->logicalDpiX() / 39.37007874015748);
+    EXPECT_EQ(project->Scale(), std::round(wanted / 500) * 500);
+}
+
+TEST_F(MapViewTest, LabelLanguageSwitchesAndNamesTheOtherLanguage)
+{
+    ASSERT_EQ(LabelLanguage(), GisLanguageRussian);
+    EXPECT_EQ(TMapView::LabelLanguageCaption(), QStringLiteral("Язык надписей Украинский"));
+    QSignalSpy painted(view, &TMapView::MapPainted);
+    view->SwitchLabelLanguage();
+    EXPECT_EQ(LabelLanguage(), GisLanguageUkrainian);
+    EXPECT_EQ(TMapView::LabelLanguageCaption(), QStringLiteral("Язык надписей Русский"));
+    EXPECT_EQ(painted.count(), 1); // forced, the view being the same
+    view->SwitchLabelLanguage();
+    EXPECT_EQ(LabelLanguage(), GisLanguageRussian);
+}
+
+TEST_F(MapViewTest, GoToMapPutsThePointerOnTheMapCentre)
+{
+    view->GoToMap();
+    EXPECT_EQ(QCursor::pos(), Box()->mapToGlobal(QPoint(W / 2, H / 2)));
+}
+
+TEST_F(MapViewTest, DeveloperChordNeedsArmingForEveryCommand)
+{
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    EXPECT_TRUE(view->TestLabel()->isHidden());
+    view->HandleDeveloperChord(Qt::Key_F5, ctrlAlt);
+    EXPECT_TRUE(view->TestLabel()->isHidden());
+
+    view->HandleDeveloperChord(Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    EXPECT_TRUE(view->DeveloperChordArmed());
+    view->HandleDeveloperChord(Qt::Key_F5, ctrlAlt | Qt::ShiftModifier); // not the exact set: still armed
+    EXPECT_TRUE(view->DeveloperChordArmed());
+    view->HandleDeveloperChord(Qt::Key_F5, ctrlAlt);
+    EXPECT_FALSE(view->TestLabel()->isHidden());
+    EXPECT_FALSE(view->DeveloperChordArmed());
+    view->HandleDeveloperChord(Qt::Key_F5, ctrlAlt);
+    EXPECT_FALSE(view->TestLabel()->isHidden());
+
+    // F1 disarms and does nothing.
+    view->HandleDeveloperChord(Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    view->HandleDeveloperChord(Qt::Key_F1, ctrlAlt);
+    view->HandleDeveloperChord(Qt::Key_F5, ctrlAlt);
+    EXPECT_FALSE(view->TestLabel()->isHidden());
+}
+
+TEST_F(MapViewTest, DeveloperChordReachesTheWindowWhateverHasTheFocus)
+{
+    auto *other = new QWidget(host.get());
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->show();
+    host->activateWindow();
+    other->setFocus();
+    QTest::keyClick(host->windowHandle(), Qt::Key_F9,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(view->DeveloperChordArmed());
+    QTest::keyClick(host->windowHandle(), Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(view->TestLabel()->isHidden());
+    EXPECT_FALSE(view->DeveloperChordArmed());
+}
+
+TEST_F(MapViewTest, DeveloperChordF4ShowsTheObjectOfTheCodeEntered)
+{
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    ShowAt(50000, MakePoint(9000, 9000));
+    const struct
+    {
+        const char16_t *entered;
+        bool shown;
+    } cases[] = {{u"abc", false}, {u"0", false}, {u"", false}, {u" 202 ", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.entered).toStdString());
+        int asked = 0;
+        view->ObjectCodePrompt = [&asked, &c] {
+            ++asked;
+            return QString::fromUtf16(c.entered);
+        };
+        view->HandleDeveloperChord(Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+        view->HandleDeveloperChord(Qt::Key_F4, ctrlAlt);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(project->GetObject(project->IndexOfObjectCode(202))->Selected(), c.shown);
+    }
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10550, 11000), 1e-6));
+    EXPECT_EQ(project->Scale(), 50000);
+}
+
+TEST_F(MapViewTest, DiagnosticLabelShowsScaleStatisticsPointerAndTimes)
+{
+    ShowAt(10000);
+    view->HandleDeveloperChord(Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    view->HandleDeveloperChord(Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+    Move(QPoint(200, 150));
+    const TGisPoint here = MapAt(QPoint(200, 150));
+    const TGisPaintStats &stats = project->PaintStats();
+    const QString text = view->TestLabel()->text();
+    const QString head = QString::asprintf("1:10000/%d/%d/%d|%5.2f-%5.2f-", stats.Objects, stats.Drawn,
+                                           stats.Labels, here.X, here.Y);
+    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("-<1:2.45"))) << text.toStdString();
+    EXPECT_EQ(stats.Objects, 4);
+    EXPECT_EQ(view->TestLabel()->geometry().topLeft(), QPoint(0, 0));
+}
+
+// --- Clipboard ---
+
+TEST_F(MapViewTest, ClipboardPointsSelectTheUserObjectInTheFirstSecondOfAMinute)
+{
+    ShowAt(10000);
+    view->UserLayerCode = [] { return viewtest::kUserLayer; };
+    const TGisObject *user = project->GetObject(project->IndexOfObjectCode(301));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(EncodePointsText(user->Points()));
+
+    view->WatchClipboard(QTime(12, 30, 5));
+    EXPECT_FALSE(user->Selected());
+    EXPECT_FALSE(clipboard->text().isEmpty());
+
+    view->WatchClipboard(QTime(12, 31, 0, 400));
+    EXPECT_TRUE(user->Selected());
+    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(9450, 8600), 1e-6));
+    EXPECT_TRUE(clipboard->text().isEmpty());
+}
+
+TEST_F(MapViewTest, ClipboardWatcherIgnoresOtherTextsAndLayers)
+{
+    ShowAt(10000);
+    const TGisObject *building = project->GetObject(project->IndexOfObjectCode(201));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    // The building is not on the user layer.
+    view->UserLayerCode = [] { return viewtest::kUserLayer; };
+    clipboard->setText(EncodePointsText(building->Points()));
+    view->WatchClipboard(QTime(8, 0, 0));
+    EXPECT_FALSE(building->Selected());
+    // No user layer loaded.
+    view->UserLayerCode = [] { return -1; };
+    view->WatchClipboard(QTime(8, 0, 0));
+    EXPECT_FALSE(building->Selected());
+    // Text that is no point text, or a broken stream.
+    view->UserLayerCode = [] { return viewtest::kBuildingLayer; };
+    for (const QString &text : {QStringLiteral("hello"), QStringLiteral("78DA0000"), QString()}) {
+        clipboard->setText(text);
+        view->WatchClipboard(QTime(8, 0, 0));
+        EXPECT_FALSE(building->Selected());
+        EXPECT_EQ(clipboard->text(), text);
+    }
+}
+
+// --- Overlays ---
+
+// Collections that record what the view asks of them.
+struct OverlayLog
+{
+    QStringList calls;
+};
+
+class RecordingOverlay : public TMapOverlay
+{
+public:
+    RecordingOverlay(OverlayLog &log, QString name, QRect area)
+        : m_log(log), m_name(std::move(name)), m_area(area)
+    {}
+    void Draw(QPainter &) override { m_log.calls.append(m_name); }
+    int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 0 : -1; }
+
+protected:
+    OverlayLog &m_log;
+    QString m_name;
+    QRect m_area;
+};
+
+class RecordingLogos : public TMapLogoOverlay
+{
+public:
+    RecordingLogos(OverlayLog &log, QRect area) : m_log(log), m_area(area) {}
+    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("logos")); }
+    int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 3 : -1; }
+    void MoveLogoBy(QPoint from, QPoint to, int index) override
+    {
+        m_area.translate(to - from);
+        m_log.calls.append(QStringLiteral("move %1").arg(index));
+    }
+
+private:
+    OverlayLog &m_log;
+    QRect m_area;
+};
+
+class RecordingSigns : public TMapSignOverlay
+{
+public:
+    RecordingSigns(OverlayLog &log, QRect area) : m_log(log), m_area(area) {}
+    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("signs")); }
+    int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 1 : -1; }
+    void ShowSignNote(int index) override { m_log.calls.append(QStringLiteral("sign %1").arg(index)); }
+
+private:
+    OverlayLog &m_log;
+    QRect m_area;
+};
+
+class RecordingNotes : public TMapNoteOverlay
+{
+public:
+    explicit RecordingNotes(OverlayLog &log) : m_log(log) {}
+    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("notes")); }
+    int NoteCount() const override { return 2; }
+    TMapNoteHover HoverNote(QPoint pixel) override
+    {
+        if (QRect(300, 200, 40, 40).contains(pixel))
+            return TMapNoteHover{0, static_cast<quint8>(pixel.x() < 320 ? NotePartHide : NotePartText)};
+        return TMapNoteHover{};
+    }
+    bool IsTemporary(int) const override { return false; }
+    void HideNote(int index) override { m_log.calls.append(QStringLiteral("hide %1").arg(index)); }
+    void DeleteNote(int index) override { m_log.calls.append(QStringLiteral("delete %1").arg(index)); }
+    void BringToTop(int index) override { m_log.calls.append(QStringLiteral("top %1").arg(index)); }
+    void MoveNoteBy(QPoint, QPoint, int) override { m_log.calls.append(QStringLiteral("move note")); }
+    void EditNoteAtPointer(QPoint pixel) override
+    {
+        m_log.calls.append(QStringLiteral("edit %1,%2").arg(pixel.x()).arg(pixel.y()));
+    }
+
+private:
+    OverlayLog &m_log;
+};
+
+class MapOverlayTest : public MapViewTest
+{
+protected:
+    void SetUp() override
+    {
+        MapViewTest::SetUp();
+        view->SetPlacemarks(std::make_unique<RecordingSigns>(log, QRect(50, 50, 20, 20)));
+        view->SetNotes(std::make_unique<RecordingNotes>(log));
+        view->SetLogos(std::make_unique<RecordingLogos>(log, QRect(100, 50, 40, 20)));
+        view->SetResultMarks(
+            std::make_unique<RecordingOverlay>(log, QStringLiteral("marks"), QRect(150, 50, 20, 20)));
+        ShowAt(10000);
+        log.calls.clear();
+    }
+
+    OverlayLog log;
+};
+
+TEST_F(MapOverlayTest, OverlaysAreDrawnInTheFixedOrderUnlessHidden)
+{
+    Box()->repaint();
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("signs"), QStringLiteral("notes"),
+                                      QStringLiteral("logos"), QStringLiteral("marks")}));
+    log.calls.clear();
+    view->SetSignsHidden(true);
+    view->SetNotesHidden(true);
+    view->SetLogosHidden(true);
+    Box()->repaint();
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("marks")});
+}
+
+TEST_F(MapOverlayTest, AClickOnALogoDoesNothingWhateverTheTool)
+{
+    QSignalSpy info(view, &TMapView::InfoClicked);
+    for (int tool : {toolSelect, toolZoomIn, toolZoomOut, toolPan, toolMeasure, toolAddNote}) {
+        SCOPED_TRACE(tool);
+        view->SetTool(tool);
+        Click(QPoint(110, 60));
+        EXPECT_EQ(project->Scale(), 10000);
+        EXPECT_EQ(view->CurrentTool(), tool);
+        EXPECT_TRUE(view->MeasurePoints().empty());
+    }
+    EXPECT_EQ(info.count(), 0);
+    EXPECT_TRUE(log.calls.filter(QStringLiteral("edit")).isEmpty());
+}
+
+TEST_F(MapOverlayTest, DraggingALogoMovesIt)
+{
+    view->SetTool(toolPan);
+    Move(QPoint(110, 60));
+    Press(QPoint(110, 60));
+    Move(QPoint(115, 62), Qt::LeftButton);
+    Move(QPoint(125, 64), Qt::LeftButton);
+    EXPECT_EQ(log.calls.filter(QStringLiteral("move 3")).size(), 2);
+    EXPECT_EQ(project->Scale(), 10000);
+}
+
+TEST_F(MapOverlayTest, MarksAndPlacemarksTakeTheirClicks)
+{
+    QSignalSpy marks(view, &TMapView::ResultMarkClicked);
+    Click(QPoint(155, 55));
+    ASSERT_EQ(marks.count(), 1);
+    EXPECT_EQ(marks[0][0].toInt(), 0);
+
+    Click(QPoint(55, 55));
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("sign 1")));
+    // Hidden placemarks take no clicks: the select tool's click runs.
+    QSignalSpy info(view, &TMapView::InfoClicked);
+    view->SetSignsHidden(true);
+    Click(QPoint(55, 55));
+    EXPECT_EQ(info.count(), 1);
+}
+
+TEST_F(MapOverlayTest, NoteButtonsAndTextTakeTheClick)
+{
+    view->SetTool(toolZoomIn);
+    Click(QPoint(305, 205)); // hide button of note 0, which is first brought to the top
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("top 0")));
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("hide 1")));
+    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->CursorId(), -Qt::PointingHandCursor);
+    log.calls.clear();
+    Click(QPoint(330, 205));
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("edit 330,205")));
+    EXPECT_EQ(project->Scale(), 10000);
+}
+
+TEST_F(MapOverlayTest, NoteToolEditsAtThePointer)
+{
+    view->SetTool(toolAddNote);
+    Click(QPoint(200, 150));
+    EXPECT_EQ(log.calls.filter(QStringLiteral("edit")), QStringList{QStringLiteral("edit 200,150")});
+}
+
+} // namespace
