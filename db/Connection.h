@@ -29,9 +29,12 @@ bool SetupEmbeddedEngine(const QString &engineRoot);
 inline constexpr int LoginCancelledCode = -1;
 using LoginHandler = std::function<bool(QString &user, QString &password)>;
 
-// One attachment to a database file (embedded engine) or to a server ("host:/path").
-// Its parameter list holds lines such as "user_name=SYSDBA", "password=...", "lc_ctype=win1251";
-// the SQL dialect is always 3.
+// One attachment to a database file (embedded engine) or to a server ("host:/path",
+// "host/port:/path", passed on unchanged; in a local path "\" becomes "/").
+// Its parameter list holds lines "name=value": user_name, password, lc_ctype (win1251 when missing),
+// sql_role_name, num_buffers, connect_timeout, force_write; other names make open() fail. The SQL
+// dialect is always 3. With the login prompt on, the handler's user and password replace
+// user_name and password for that attempt only (the list keeps its own lines).
 class Connection
 {
 public:
