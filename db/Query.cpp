@@ -369,7 +369,7 @@ struct Row
 
 } // namespace
 
-struct Query::Private : detail::TransactionUser
+struct Query::Private final : detail::TransactionUser
 {
     Query *q = nullptr;
     Connection *connection = nullptr;
