@@ -78,7 +78,6 @@ protected:
         TMiniMapForm *form = view->MiniMap();
         if (form) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            form->layout();
             QApplication::processEvents();
         }
         return form;
