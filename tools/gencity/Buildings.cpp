@@ -57,6 +57,7 @@ public:
             }
         }
         for (int row = 1; row <= m_plan.profile.backRows; ++row) {
+            m_row = row;
             for (const int i : order) {
                 for (const int side : {-1, 1}) {
                     if (full())
@@ -69,9 +70,14 @@ public:
     }
 
 private:
+    // A capped city keeps some of its buildings for the rows behind the street fronts.
     bool full() const
     {
-        return m_plan.profile.maxBuildings > 0 && m_plan.buildings.size() >= m_plan.profile.maxBuildings;
+        const int cap = m_plan.profile.maxBuildings;
+        if (cap <= 0)
+            return false;
+        const bool front = m_row == 0 && m_plan.profile.backRows > 0;
+        return m_plan.buildings.size() >= (front ? cap * 85 / 100 : cap);
     }
 
     static double halfWidth(StreetClass cls)
@@ -490,6 +496,7 @@ private:
     CityRandom m_random;
     QList<Placed> m_placed;
     QHash<QString, int> m_backCount;
+    int m_row = 0;
 };
 
 } // namespace

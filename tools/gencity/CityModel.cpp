@@ -39,8 +39,8 @@ SizeProfile SizeProfile::forSize(CitySize size)
         p.blockSpacing = 1.6;
         p.localStreets = 0.35;
         p.frontageFill = 0.25;
-        p.backRows = 0;
-        p.maxBuildings = 220;
+        p.backRows = 1;
+        p.maxBuildings = 240;
         p.enterprises = 150;
         p.tramRoutes = 3;
         p.trolleybusRoutes = 2;
@@ -101,7 +101,8 @@ const QList<LayerInfo> &cityLayers()
         {Layer::Embankments, 78, 9, "Набережные"},
         {Layer::Railway, 80, 12, "Железная дорога"},
         {Layer::Sidings, 81, 9, "Подъездные пути"},
-        {Layer::ChildrensRailway, 82, 11, "Детская железная дорога"},
+        {Layer::NarrowGauge, 82, 9, "Узкоколейные пути"},
+        {Layer::ChildrensRailway, 83, 11, "Детская железная дорога"},
         {Layer::Streets, 90, 8, "Улицы"},
         {Layer::Routes, 95, 13, "Маршруты транспорта"},
         {Layer::Stops, 100, 6, "Остановки транспорта"},

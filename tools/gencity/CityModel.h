@@ -49,6 +49,7 @@ enum : int {
     SportGrounds = 10,
     Railway = 11,
     Sidings = 12,
+    NarrowGauge = 13,
     ChildrensRailway = 14,
     Embankments = 15,
     Cemeteries = 16,

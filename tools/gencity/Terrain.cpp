@@ -311,6 +311,13 @@ private:
             siding = geo::smoothLine(siding, 3);
             addObject(m_model, Layer::Sidings, siding);
             m_plan.grid->strokeLine(siding, 6, OccupancyGrid::Rail);
+            if (z == 0) {
+                // The works' own narrow-gauge line along the far side of the zone.
+                const QPointF far = centre + geo::rightNormal(tangent) * side * (depth * 0.35);
+                const geo::Polyline narrow{far - tangent * (length * 0.4), far + tangent * (length * 0.4)};
+                addObject(m_model, Layer::NarrowGauge, narrow);
+                m_plan.grid->strokeLine(narrow, 4, OccupancyGrid::Rail);
+            }
         }
     }
 
