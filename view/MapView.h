@@ -56,9 +56,11 @@ struct TMapLoadInfo
 // mini-map; turns mouse, wheel and keys into tool actions, zooming and panning; and repaints by
 // copying MapBuffer and drawing the overlays over it in a fixed order.
 //
-// Start-up order (main window): CreateProject, load the map into it, SetupMap, build the transport
-// tree, RestoreSavedView, PanelMainPBResize (the first paint), overlays, ShowMiniMap,
-// StartClipboardWatcher, HookApplicationEvents.
+// Start-up order (main window): SetSetupRunning(true), CreateProject, load the map into it,
+// SetupMap (with the base rectangle and the load times), build the transport tree,
+// SetSetupRunning(false); RestoreSavedView; PanelMainPBResize (the first paint); the overlays;
+// ShowMiniMap; StartClipboardWatcher; HookApplicationEvents. The main window keeps the tool actions
+// in step through ToolChanged and IsToolChecked, and closes the radial menu after a tool action.
 class TMapView : public QWidget
 {
     Q_OBJECT
