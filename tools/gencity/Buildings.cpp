@@ -212,7 +212,7 @@ private:
         }
         switch (zone) {
         case Zone::Centre: {
-            if (r.chance(0.1)) {
+            if (r.chance(0.07)) {
                 f.layer = Layer::PublicBuildings;
                 const double l = r.uniform(45, 90), d = r.uniform(28, 45);
                 if (r.chance(0.5)) {
@@ -238,7 +238,7 @@ private:
         }
         case Zone::Inner: {
             const double p = r.uniform();
-            if (p < 0.07 || (mainRoad && p < 0.15)) {
+            if (p < 0.04 || (mainRoad && p < 0.09)) {
                 f.layer = Layer::PublicBuildings;
                 const double l = r.uniform(40, 110), d = r.uniform(25, 60);
                 f.shape = rect(l, d);

@@ -2,6 +2,7 @@
 #include "tools/gencity/CityNames.h"
 
 #include <cmath>
+#include <functional>
 
 namespace gencity {
 
@@ -62,21 +63,46 @@ private:
         const geo::Wave dy({1500 * scale(), 650 * scale()}, {amp, amp * 0.4},
                            {m_random.uniform(0, 6.3), m_random.uniform(0, 6.3)}, {1.3, 2.9});
 
-        QList<names::Pair> pool = names::districts();
-        const names::Pair centreName = pool.takeFirst();
-        QList<names::Pair> across, railway, industry, other;
-        for (const names::Pair &p : pool) {
-            const QString ru = names::ru(p);
-            if (ru == u"Левобережный" || ru == u"Заречный")
-                across.append(p);
-            else if (ru == u"Железнодорожный")
-                railway.append(p);
-            else if (ru == u"Индустриальный" || ru == u"Машиностроительный")
-                industry.append(p);
-            else
-                other.append(p);
+        const QList<names::Pair> &pool = names::districts();
+        // Names that say where a district lies go to districts that lie there.
+        QList<names::Pair> others = pool.mid(8);
+        m_random.shuffle(others);
+        QList<names::Pair> assigned(count, pool[0]);
+        QList<bool> named(count, false);
+        named[0] = true;
+        auto give = [&](const names::Pair &name, const std::function<bool(int)> &fits) {
+            for (int k = 1; k < count; ++k) {
+                if (!named[k] && fits(k)) {
+                    assigned[k] = name;
+                    named[k] = true;
+                    return;
+                }
+            }
+        };
+        auto industrial = [&](int k) {
+            for (const geo::Ring &zone : m_plan.industrialZones) {
+                if (geo::distance(geo::centroid(zone), seeds[k]) < 0.3 * m_plan.semiX)
+                    return true;
+            }
+            return false;
+        };
+        auto facing = [&](int k, double degrees) {
+            const QPointF d = seeds[k] - m_plan.centre;
+            double a = std::atan2(d.y(), d.x()) * 180 / M_PI - degrees;
+            a = std::fmod(a + 540, 360) - 180;
+            return std::abs(a) < 45 && !acrossRiver(seeds[k]);
+        };
+        give(pool[1], [&](int k) { return acrossRiver(seeds[k]); });
+        give(pool[2], [&](int k) { return acrossRiver(seeds[k]); });
+        give(pool[3], industrial);
+        give(pool[4], industrial);
+        give(pool[5], [&](int k) { return m_plan.railwayDistance(seeds[k]) < 0.2 * m_plan.semiX; });
+        give(pool[6], [&](int k) { return facing(k, 90); });
+        give(pool[7], [&](int k) { return facing(k, 270); });
+        for (int k = 1; k < count; ++k) {
+            if (!named[k] && !others.isEmpty())
+                assigned[k] = others.takeFirst();
         }
-        m_random.shuffle(other);
 
         for (int k = 0; k < count; ++k) {
             geo::Ring cell = outline;
@@ -101,25 +127,7 @@ private:
                 p += QPointF(dx(p), dy(p));
             cell = geo::dropShortSegments(cell, 10);
 
-            names::Pair name = centreName;
-            if (k > 0) {
-                const QPointF at = seeds[k];
-                bool nearIndustry = false;
-                for (const geo::Ring &zone : m_plan.industrialZones) {
-                    if (geo::pointInRing(geo::centroid(zone), cell))
-                        nearIndustry = true;
-                }
-                if (acrossRiver(at) && !across.isEmpty())
-                    name = across.takeFirst();
-                else if (nearIndustry && !industry.isEmpty())
-                    name = industry.takeFirst();
-                else if (m_plan.railwayDistance(at) < 1500 * scale() && !railway.isEmpty())
-                    name = railway.takeFirst();
-                else if (!other.isEmpty())
-                    name = other.takeFirst();
-                else
-                    name = industry.isEmpty() ? across.takeFirst() : industry.takeFirst();
-            }
+            const names::Pair &name = assigned[k];
             const int index = addObject(m_model, Layer::Districts, cell);
             m_model.objects[index].setTag(Tag::NameUk, names::uk(name));
             m_model.objects[index].setTag(Tag::NameRu, names::ru(name));
@@ -129,8 +137,9 @@ private:
     void buildNamedPlaces()
     {
         {
-            const geo::Ring oldTown =
-                blob(m_random, m_plan.centre, 0.09 * m_plan.semiX, 0.07 * m_plan.semiY, 0.12);
+            // Off the main square, so that the two names do not cover each other.
+            const QPointF at = m_plan.centre + QPointF(0.05 * m_plan.semiX, -0.05 * m_plan.semiY);
+            const geo::Ring oldTown = blob(m_random, at, 0.07 * m_plan.semiX, 0.05 * m_plan.semiY, 0.12);
             addNamedArea(m_model, oldTown, QString::fromUtf8("Старе місто"),
                          QString::fromUtf8("Старый город"));
         }

@@ -591,9 +591,9 @@ private:
                     if (len < 260 && m_random.chance(0.6)) {
                         kind = Prov;
                         cls = StreetClass::Lane;
-                    } else if (band == 0 && (m_plan.grid->at(piece.first()) == OccupancyGrid::Water ||
-                                             m_plan.riverDistance(piece.last()) < 80 ||
-                                             m_plan.riverDistance(piece.first()) < 80)) {
+                    } else if (band == 0 && m_random.chance(0.35) &&
+                               (m_plan.riverDistance(piece.last()) < 80 ||
+                                m_plan.riverDistance(piece.first()) < 80)) {
                         kind = Uzviz;
                     } else if (m_random.chance(0.04)) {
                         kind = Tupyk;

@@ -183,7 +183,8 @@ private:
     {
         if (scale() < 0.25)
             return;
-        const double x0 = m_plan.centre.x() + 0.36 * m_plan.semiX;
+        // West of the centre, away from the railway, which passes east of it.
+        const double x0 = m_plan.centre.x() - 0.34 * m_plan.semiX;
         const geo::Wave wander({2600 * scale(), 900 * scale()}, {260 * scale(), 70 * scale()},
                                {m_random.uniform(0, 2 * M_PI), m_random.uniform(0, 2 * M_PI)}, {0, 0});
         geo::Polyline axis;
@@ -435,9 +436,28 @@ private:
                 break;
             }
         }
-        const int squares = static_cast<int>(14 * scale() * scale()) + 3;
         QList<Pair> patrons = names::parkPatrons();
         m_random.shuffle(patrons);
+        // Neighbourhood parks between the rings.
+        const int parks = static_cast<int>(std::round(6 * scale())) + 1;
+        for (int i = 0, tries = 0; i < parks && tries < parks * 30; ++tries) {
+            const QPointF at = m_plan.at(m_random.uniform(0.22, 0.6), m_random.uniform(0, 2 * M_PI));
+            const double r = m_random.uniform(160, 380) * std::sqrt(scale());
+            const geo::Ring park = blob(m_random, at, r, r * m_random.uniform(0.6, 0.9), 0.18, 22);
+            if (!clearOf(park))
+                continue;
+            const Pair &patron = patrons.takeFirst();
+            addPark(park, {nullptr, nullptr}, false);
+            addNamedArea(m_model, park, s("парк ") + names::uk(patron), s("парк ") + names::ru(patron));
+            m_plan.landmarks.append({at, s("парк ") + names::uk(patron), s("парк ") + names::ru(patron)});
+            if (m_random.chance(0.4)) {
+                const geo::Ring pond = blob(m_random, at, r * 0.25, r * 0.18, 0.2, 14);
+                m_plan.waterAreas.append(pond);
+                addObject(m_model, Layer::Water, pond);
+            }
+            ++i;
+        }
+        const int squares = static_cast<int>(14 * scale() * scale()) + 3;
         for (int i = 0, tries = 0; i < squares && tries < squares * 20; ++tries) {
             const QPointF at = m_plan.at(m_random.uniform(0.12, 0.7), m_random.uniform(0, 2 * M_PI));
             const geo::Ring green =
