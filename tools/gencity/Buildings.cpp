@@ -391,8 +391,8 @@ private:
             }
             setback += row * m_random.uniform(55, 75);
             // Private houses leave more gaps: gardens, sheds and empty plots.
-            const double fill =
-                m_plan.profile.frontageFill * (zone == Zone::Suburb && !industrial ? 0.7 : 1.0);
+            const double fill = m_plan.profile.frontageFill *
+                                (zone == Zone::Suburb && !industrial ? m_plan.profile.suburbFill : 1.0);
             if (!m_random.chance(fill)) {
                 s += f.frontage + gap;
                 continue;

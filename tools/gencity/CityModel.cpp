@@ -57,8 +57,9 @@ SizeProfile SizeProfile::forSize(CitySize size)
     case CitySize::Default:
         break;
     case CitySize::Large:
-        p.scale = 1.8;
+        p.scale = 2.0;
         p.radials = 14;
+        p.suburbFill = 1.0;
         p.backRows = 3;
         p.gridCell = 5.0;
         p.enterprises = 20000;

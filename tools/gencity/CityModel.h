@@ -26,6 +26,7 @@ struct SizeProfile
     double blockSpacing = 1.0; // factor on the spacing of local streets
     double localStreets = 1.0; // share of city quarters that get local streets
     double frontageFill = 1.0; // share of frontage places that get a building
+    double suburbFill = 0.7;   // further share on the streets of the private houses
     int backRows = 2;          // rows of buildings behind the street front
     int maxBuildings = 0;      // 0: no limit
     double gridCell = 4.0;     // metres per cell of the occupancy grid

@@ -233,7 +233,9 @@ private:
                 break;
             }
             }
-            if (!m_names.contains(ru)) {
+            // Shops of one name at several addresses are common; in a big directory they cannot
+            // be avoided.
+            if (!m_names.contains(ru) || (attempt == 7 && rubric.style == NameStyle::Brand)) {
                 m_names.insert(ru);
                 return true;
             }
