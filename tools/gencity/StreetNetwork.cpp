@@ -588,14 +588,15 @@ private:
                     int kind = Vul;
                     Source source = m_random.chance(0.5) ? Source::Adjective : Source::Person;
                     StreetClass cls = band == 0 ? StreetClass::Central : StreetClass::Local;
-                    if (len < 260 && m_random.chance(0.6)) {
+                    if ((len < 350 && m_random.chance(0.65)) ||
+                        (band == 3 && len < 700 && m_random.chance(0.3))) {
                         kind = Prov;
                         cls = StreetClass::Lane;
                     } else if (band == 0 && m_random.chance(0.35) &&
                                (m_plan.riverDistance(piece.last()) < 80 ||
                                 m_plan.riverDistance(piece.first()) < 80)) {
                         kind = Uzviz;
-                    } else if (m_random.chance(0.04)) {
+                    } else if (len < 400 && m_random.chance(0.06)) {
                         kind = Tupyk;
                         cls = StreetClass::Lane;
                     } else if (band == 2 && len > 900 && m_random.chance(0.25)) {
