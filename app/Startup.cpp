@@ -1,0 +1,117 @@
+#include "app/Startup.h"
+
+#include "app/LoginDialog.h"
+#include "app/SplashForm.h"
+#include "app/base/FileList.h"
+#include "app/base/MemoryStatus.h"
+#include "app/base/Settings.h"
+#include "app/base/StartupLog.h"
+#include "map/TData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const QString ApplicationTitle = QStringLiteral("ГИС Верхнеград");
+
+void PrintStartupLog()
+{
+    std::fprintf(stderr, "%s\n", QStringLiteral("Ориентир: запуск не удался.").toLocal8Bit().constData());
+    for (const QString &line : StartupLogLines())
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void FixNumberFormat()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+void DeleteInfoArticles()
+{
+    for (const QString &file : ListFiles(TempFolderPrefix() + QStringLiteral("*.chm")))
+        QFile::remove(file);
+}
+
+void InstallLoginDialog(TData &data, bool *cancelled)
+{
+    data.ibdGis.setLoginHandler([&data, cancelled](QString &user, QString &password) {
+        LoginDialog dialog(data.ibdGis.databaseName(), user);
+        if (dialog.exec() != QDialog::Accepted) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+        user = dialog.userName();
+        password = dialog.password();
+        return true;
+    });
+}
+
+QString DatabaseFailureLine(const TData &data)
+{
+    QString name = data.ibdGis.databaseName();
+    // A name with a server part goes to that server as it stands.
+    const bool local = !name.contains(u':') || QFileInfo(name).isAbsolute();
+    if (local) {
+        name.replace(u'\\', u'/');
+        name = QDir::current().absoluteFilePath(name);
+    }
+    return QStringLiteral("База данных: \"%1\"").arg(name);
+}
+
+int RunOrientir(int argc, char **argv)
+{
+    FixNumberFormat();
+
+    // The embedded engine of the current folder, before anything touches the client library.
+    db::SetupEmbeddedEngine(QDir::current().filePath(QStringLiteral("intl")));
+
+    ClearStartupLog();
+    AddStartupLogLines(MemoryLogLines(ReadMemoryStatus()));
+
+    try {
+        QApplication application(argc, argv);
+        FixNumberFormat(); // the application object has applied the user's locale again
+        QApplication::setApplicationName(ApplicationTitle);
+
+        TData data;
+        bool loginCancelled = false;
+        InstallLoginDialog(data, &loginCancelled);
+        try {
+            data.Connect();
+        } catch (const std::exception &error) {
+            if (loginCancelled)
+                return 0;
+            AddStartupLogLine(QString::fromUtf8(error.what()));
+            AddStartupLogLine(DatabaseFailureLine(data));
+            PrintStartupLog();
+            return 0;
+        }
+
+        if (data.ibdGis.isConnected()) {
+            ShowSplash();
+            SetSplashStatus(QStringLiteral("Загрузка рубрик ..."));
+            SetSplashStatus(QStringLiteral("Загрузка карты ..."));
+            AddStartupLogLine(QStringLiteral("Загрузка карты ...") + MemoryStatusText().text);
+            FinishLoadProgress();
+            ConfirmSplashLoading();
+        }
+        DeleteInfoArticles();
+    } catch (const std::exception &error) {
+        AddStartupLogLine(QString::fromUtf8(error.what()));
+        PrintStartupLog();
+    }
+    return 0;
+}
