@@ -59,7 +59,11 @@ QString ProgramFolder()
 
 QString SettingsFileName(const QString &extension)
 {
-    const QString program = ProgramFilePath();
+    return ReplacedExtension(ProgramFilePath(), extension);
+}
+
+QString ReplacedExtension(const QString &program, const QString &extension)
+{
     const qsizetype slash = program.lastIndexOf(u'/');
     const qsizetype dot = program.lastIndexOf(u'.');
     // A leading dot marks a hidden file, not an extension.

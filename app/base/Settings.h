@@ -24,6 +24,8 @@ QString ProgramFolder();
 // The program file's path with its extension replaced by extension (".ini"), or with extension
 // appended when the file name has none.
 QString SettingsFileName(const QString &extension);
+// The same for any program path.
+QString ReplacedExtension(const QString &programPath, const QString &extension);
 
 // The settings file in use: SettingsFileName(".ini") unless overridden.
 QString SettingsFilePath();

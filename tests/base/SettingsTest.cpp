@@ -49,6 +49,15 @@ TEST(SettingsFileName, ExtensionIsReplacedOrAppended)
     EXPECT_EQ(SettingsFileName(QStringLiteral(".ini")), program + QStringLiteral(".ini"));
     EXPECT_EQ(SettingsFilePath(), program + QStringLiteral(".ini"));
     EXPECT_EQ(ProgramFolder(), QFileInfo(program).absolutePath() + u'/');
+
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/opt/map/city.exe"), QStringLiteral("/opt/map/city.ini")},
+        {QStringLiteral("/opt/map.d/orientir"), QStringLiteral("/opt/map.d/orientir.ini")},
+        {QStringLiteral("/opt/map/a.b.c"), QStringLiteral("/opt/map/a.b.ini")},
+        {QStringLiteral("/opt/map/.hidden"), QStringLiteral("/opt/map/.hidden.ini")},
+    };
+    for (const auto &[program, settings] : cases)
+        EXPECT_EQ(ReplacedExtension(program, QStringLiteral(".ini")), settings) << program.toStdString();
 }
 
 TEST_F(SettingsTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
@@ -148,6 +157,23 @@ TEST_F(SettingsTest, FailedWriteThrowsAndKeepsTheFile)
     chmod(QFile::encodeName(dir.path()).constData(), 0755);
     chmod(QFile::encodeName(path).constData(), 0644);
     EXPECT_EQ(ReadSetting(SettingKey::MainTop), QStringLiteral("5"));
+}
+
+TEST_F(SettingsTest, WriteToAnImpossiblePlaceThrowsWithThePath)
+{
+    const QString places[] = {dir.filePath(QStringLiteral("no/such/folder/orientir.ini")), dir.path()};
+    for (const QString &place : places) {
+        SCOPED_TRACE(place.toStdString());
+        SetSettingsFilePath(place);
+        EXPECT_EQ(ReadSetting(SettingKey::MainTop, QStringLiteral("d")), QStringLiteral("d"));
+        try {
+            WriteSetting(SettingKey::MainTop, QStringLiteral("6"));
+            ADD_FAILURE() << "no exception";
+        } catch (const SettingsError &error) {
+            EXPECT_TRUE(error.message().contains(place)) << error.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
 
 TEST_F(SettingsTest, UnreadableFileIsNotOverwritten)
