@@ -153,13 +153,16 @@ private:
             const QPointF p = geo::pointAt(axis, lengths[wideIndex], &dir);
             const double len = std::min(700.0 * scale(), 1800.0);
             const double width = halfWidths[wideIndex] * 0.7;
-            geo::Ring island = blob(m_random, QPointF(0, 0), len / 2, width / 2, 0.12);
-            // Re-align the blob with the river.
-            const double a = std::atan2(dir.y(), dir.x());
-            geo::Ring placed;
-            for (const QPointF &q : blob(m_random, QPointF(0, 0), len / 2, width / 2, 0.12))
-                placed.append(p + geo::rotate(QPointF(q.x(), q.y() * 0.5), a));
-            island = geo::smoothRing(placed, 1);
+            // Long and narrow along the current.
+            const double angle = std::atan2(dir.y(), dir.x());
+            const double phase = m_random.uniform(0, 2 * M_PI);
+            geo::Ring island;
+            for (int k = 0; k < 24; ++k) {
+                const double t = 2 * M_PI * k / 24;
+                const double r = 1 + 0.12 * std::sin(3 * t + phase);
+                island.append(
+                    p + geo::rotate(QPointF(len / 2 * r * std::cos(t), width / 4 * r * std::sin(t)), angle));
+            }
             addObject(m_model, Layer::Islands, island);
             addNamedArea(m_model, island, s("Зелений"), s("Зеленый"), s("о. "), s("о. "));
             m_plan.landmarks.append({p, s("острів Зелений"), s("остров Зеленый")});
@@ -334,6 +337,23 @@ private:
         }
     }
 
+    // A green strip along a bank, from the offset nearOffset (negative: left of the axis) and
+    // width wide, narrowing towards both ends.
+    static geo::Ring bankStrip(const geo::Polyline &bank, double nearOffset, double width)
+    {
+        const geo::Polyline near = geo::offset(bank, nearOffset);
+        const geo::Polyline full = geo::offset(bank, nearOffset + width);
+        geo::Ring strip = near;
+        const qsizetype n = full.size();
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            const double t = static_cast<double>(i) / std::max<qsizetype>(1, n - 1);
+            const double ramp = std::min(1.0, std::min(t, 1 - t) * 5);
+            const double f = 0.15 + 0.85 * ramp * ramp * (3 - 2 * ramp);
+            strip.append(near[i] + (full[i] - near[i]) * f);
+        }
+        return strip;
+    }
+
     bool clearOf(const geo::Ring &ring) const
     {
         for (const QPointF &p : ring) {
@@ -369,13 +389,8 @@ private:
             }
             if (bank.size() > 4) {
                 const double hw = m_plan.riverHalfWidths.value(m_plan.riverAxis.indexOf(bank.first()), 120);
-                const geo::Polyline near = geo::offset(bank, hw + 30);
-                const geo::Polyline far =
-                    geo::offset(bank, hw + 30 + m_random.uniform(160, 260) * std::sqrt(scale()));
-                geo::Ring strip = near;
-                for (qsizetype i = far.size() - 1; i >= 0; --i)
-                    strip.append(far[i]);
-                addPark(strip, {"Прибережний парк", "Прибрежный парк"}, true);
+                addPark(bankStrip(bank, hw + 30, m_random.uniform(160, 260) * std::sqrt(scale())),
+                        {"Прибережний парк", "Прибрежный парк"}, true);
             }
         }
         // Hydropark on the far bank opposite the centre.
@@ -386,13 +401,8 @@ private:
                     bank.append(p);
             }
             if (bank.size() > 4) {
-                const geo::Polyline near = geo::offset(bank, -170 * (0.5 + 0.5 * scale()));
-                const geo::Polyline far =
-                    geo::offset(bank, -(170 * (0.5 + 0.5 * scale()) + 300 * std::sqrt(scale())));
-                geo::Ring strip = near;
-                for (qsizetype i = far.size() - 1; i >= 0; --i)
-                    strip.append(far[i]);
-                addPark(strip, {"Гідропарк", "Гидропарк"}, true);
+                addPark(bankStrip(bank, -170 * (0.5 + 0.5 * scale()), -300 * std::sqrt(scale())),
+                        {"Гідропарк", "Гидропарк"}, true);
             }
         }
         // Forests at the edge of the city, one with the children's railway.
