@@ -86,18 +86,34 @@ qint64 RecordBytesNeeded(const QByteArray &record)
 
 } // namespace
 
-void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out)
+struct TGisSliceInflater::Private
+{
+    z_stream stream;
+    bool ready = false;
+};
+
+TGisSliceInflater::TGisSliceInflater() : d(std::make_unique<Private>())
+{
+    std::memset(&d->stream, 0, sizeof d->stream);
+    d->ready = inflateInit(&d->stream) == Z_OK;
+}
+
+TGisSliceInflater::~TGisSliceInflater()
+{
+    if (d->ready)
+        inflateEnd(&d->stream);
+}
+
+void TGisSliceInflater::Inflate(const char *slice, std::size_t length, QByteArray &out)
 {
     out.resize(0);
+    if (!d->ready || inflateReset(&d->stream) != Z_OK)
+        return;
     static const unsigned char header[2] = {0x78, 0xDA};
     // Offsets and lengths of slices are 32-bit values; nothing longer reaches this.
     length = std::min<std::size_t>(slice ? length : 0, std::numeric_limits<uInt>::max());
 
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    if (inflateInit(&stream) != Z_OK)
-        return;
-
+    z_stream &stream = d->stream;
     // The header and the slice go in as two pieces of one input, so the slice is not copied.
     stream.next_in = const_cast<Bytef *>(header);
     stream.avail_in = sizeof header;
@@ -135,7 +151,12 @@ void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out)
             break; // no progress possible
         }
     }
-    inflateEnd(&stream);
+}
+
+void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out)
+{
+    TGisSliceInflater inflater;
+    inflater.Inflate(slice, length, out);
 }
 
 qint64 DecodePointRecord(const unsigned char *data, std::size_t size, const TGisBaseRect &base,

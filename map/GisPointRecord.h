@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <memory>
 
 class TGisObject;
 
@@ -17,10 +18,28 @@ struct TGisBaseRect
     qint32 Bottom = 0;
 };
 
-// Inflates one stored point slice (a zlib stream without its two header bytes) into out, which is
-// cleared first and keeps its capacity. The header 0x78 0xDA is put in front of the slice. Errors
-// of the inflater are not reported: whatever it delivered before them stays in out. Inflating stops
-// once out holds as many bytes as the record's header says it needs.
+// Inflates stored point slices (zlib streams without their two header bytes). One inflater serves
+// any number of slices, so a load sets up zlib once.
+class TGisSliceInflater
+{
+public:
+    TGisSliceInflater();
+    ~TGisSliceInflater();
+    TGisSliceInflater(const TGisSliceInflater &) = delete;
+    TGisSliceInflater &operator=(const TGisSliceInflater &) = delete;
+
+    // Inflates one slice into out, which is cleared first and keeps its capacity. The header 0x78
+    // 0xDA is put in front of the slice. Errors of the inflater are not reported: whatever it
+    // delivered before them stays in out. Inflating stops once out holds as many bytes as the
+    // record's header says it needs.
+    void Inflate(const char *slice, std::size_t length, QByteArray &out);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The same with an inflater of its own.
 void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out);
 
 // Decodes an inflated point record and adds its points to the object with AddPoint. An area kind

@@ -324,6 +324,23 @@ TEST(InflatePointSlice, GarbageAndEmptySlicesGiveNothingOrAPrefix)
     EXPECT_TRUE(out.isEmpty());
 }
 
+TEST(InflatePointSlice, OneInflaterServesManySlicesWhateverCameBefore)
+{
+    const PointRecordWriter writer(WriterBase());
+    const QList<PointRecordWriter::Point> points = SomePoints(60);
+    const QByteArray good = writer.encodeSlice(points);
+    const QByteArray record = writer.encodeRecord(points);
+    const QByteArray slices[] = {QByteArray("\xFF\xFF\xFF", 3), good, good.left(good.size() / 2),
+                                 QByteArray(), good};
+    TGisSliceInflater inflater;
+    QByteArray out;
+    for (const QByteArray &slice : slices) {
+        inflater.Inflate(slice.constData(), static_cast<std::size_t>(slice.size()), out);
+        EXPECT_EQ(out, Inflate(slice));
+    }
+    EXPECT_EQ(out, record);
+}
+
 TEST(InflatePointSlice, StopsOnceTheRecordIsComplete)
 {
     // A record followed by a megabyte of zeros: only the record's bytes are needed.
