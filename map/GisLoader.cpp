@@ -27,8 +27,7 @@ constexpr int LayerStops = 37;
 constexpr int ProgressEvery = 200;
 constexpr int EventsEvery = 100;
 
-// The kind an object row of a layer code becomes; none for the layers that are
-// not loaded.
+// The kind an object row of a layer code becomes; none for the layers that are not loaded.
 std::optional<TGisKind> KindOfLayer(int code)
 {
     switch (code) {
@@ -76,8 +75,7 @@ int ColumnIndex(const db::Query &query, const QString &name)
     return -1;
 }
 
-// Ends a load however it ends: the bar to its end, the loading flag cleared,
-// the end time taken.
+// Ends a load however it ends: the bar to its end, the loading flag cleared, the end time taken.
 class LoadingScope
 {
 public:
@@ -108,9 +106,8 @@ public:
     throw std::runtime_error(message.toStdString());
 }
 
-// Reads the object rows into the project from slot 0 on; returns the number of
-// objects stored. On an error the slots left over are dropped before the error
-// goes on.
+// Reads the object rows into the project from slot 0 on; returns the number of objects stored. On an
+// error the slots left over are dropped before the error goes on.
 int ReadObjects(TGisProject &project, TData &data, TTransInfo &transport, const QByteArray &mainBuffer,
                 const TGisBaseRect &base)
 {

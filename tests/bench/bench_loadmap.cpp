@@ -2,7 +2,8 @@
 // loaded point costs.
 //
 // The databases are written first, each by a child process, so that the memory the writer used
-// does not count in the loader's peak. Sizes are numbers of object rows.
+// does not count in the loader's peak: synthetic cities of a given number of object rows, and the
+// large demo city when the demo city generator has been built.
 
 #include "db/Connection.h"
 #include "map/GisLoader.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -128,18 +130,20 @@ long PeakRssKb()
     return usage.ru_maxrss;
 }
 
-void BM_LoadMap(benchmark::State &state)
+// The peak before any load. The peak only grows, so with the cities measured from small to large
+// the peak after each one is that city's own.
+long g_rssBeforeLoadsKb = 0;
+
+void LoadMapOf(benchmark::State &state, const QString &file)
 {
-    const int n = static_cast<int>(state.range(0));
-    const long rssBefore = PeakRssKb();
     qint64 objects = 0;
     qint64 points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto data = std::make_unique<TData>();
-        data->ibdGis.setBeforeConnect([n](db::Connection &connection) {
+        data->ibdGis.setBeforeConnect([&file](db::Connection &connection) {
             connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(CityFile(n));
+            connection.setDatabaseName(file);
         });
         data->Connect();
         auto project = std::make_unique<TGisProject>();
@@ -158,7 +162,8 @@ void BM_LoadMap(benchmark::State &state)
         data.reset();
         state.ResumeTiming();
     }
-    const double perPoint = points ? (PeakRssKb() - rssBefore) * 1024.0 / static_cast<double>(points) : 0;
+    const double perPoint =
+        points ? (PeakRssKb() - g_rssBeforeLoadsKb) * 1024.0 / static_cast<double>(points) : 0;
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["points"] = static_cast<double>(points);
     state.counters["objects_per_s"] =
@@ -168,7 +173,21 @@ void BM_LoadMap(benchmark::State &state)
     state.counters["peak_bytes_per_point"] = perPoint;
 }
 
-BENCHMARK(BM_LoadMap)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->UseRealTime();
+// Runs a child process that writes a database; true when it succeeded.
+template <typename Write> bool InChild(Write write)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        write();
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 } // namespace
 
@@ -178,20 +197,43 @@ int main(int argc, char **argv)
     if (!Folder().isValid())
         return 1;
     for (int n : kSizes) {
-        std::fprintf(stderr, "writing a city of %d objects...\n", n);
-        const pid_t child = fork();
-        if (child == 0) {
-            WriteCity(CityFile(n), n);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "writing a synthetic city of %d objects...\n", n);
+        if (!InChild([n] {
+                WriteCity(CityFile(n), n);
+                _exit(0);
+            })) {
             std::fprintf(stderr, "writing the city failed\n");
             return 1;
         }
+        benchmark::RegisterBenchmark(QStringLiteral("BM_LoadMap/synthetic/%1").arg(n).toStdString().c_str(),
+                                     [n](benchmark::State &state) { LoadMapOf(state, CityFile(n)); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
+
+    const QByteArray generator = ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity";
+    const QString demo = Folder().filePath(QStringLiteral("demo-large.fdb"));
+    if (access(generator.constData(), X_OK) == 0) {
+        std::fprintf(stderr, "writing the large demo city...\n");
+        const QByteArray out = QFile::encodeName(demo);
+        if (InChild([&] {
+                execl(generator.constData(), generator.constData(), "--size", "large", "--out",
+                      out.constData(), static_cast<char *>(nullptr));
+            })) {
+            benchmark::RegisterBenchmark("BM_LoadMap/demo/large",
+                                         [demo](benchmark::State &state) { LoadMapOf(state, demo); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        } else {
+            std::fprintf(stderr, "the demo city generator failed; only synthetic cities are measured\n");
+        }
+    } else {
+        std::fprintf(stderr, "no demo city generator at %s; only synthetic cities are measured\n",
+                     generator.constData());
+    }
+
     QCoreApplication app(argc, argv);
+    g_rssBeforeLoadsKb = PeakRssKb();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

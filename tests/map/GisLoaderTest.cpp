@@ -360,7 +360,7 @@ TEST_F(GisLoaderTest, ASliceOutsideTheBlobEndsTheLoadNamingTheObject)
 class GisLoaderRowsTest : public GisLoaderTest
 {
 protected:
-    // rows areas of layer 99, a route and two stops first.
+    // A route and two stops, then areas of layer 99 up to the given number of object rows.
     void WriteRows(int rows)
     {
         MapDatabaseBuilder builder;
