@@ -312,9 +312,21 @@ private:
     // A full clockwise circle of a ring.
     Path ringLoop(int ring, int startRadial)
     {
-        const double start = ringAt(startRadial, ring) + 120;
-        const double total = m_lines[ringLine(ring)].length;
-        const double s = std::fmod(start + total, total);
+        const LineInfo &info = m_lines[ringLine(ring)];
+        const double total = info.length;
+        // The circle has no terminus: it starts half way between two stops, so that no stop lies
+        // where the line closes on itself.
+        double s = std::fmod(ringAt(startRadial, ring) + 120 + total, total);
+        const qsizetype n = info.stops.size();
+        if (n >= 2) {
+            qsizetype next = 0;
+            while (next < n && info.stops[next] <= s)
+                ++next;
+            next %= n;
+            const double before = info.stops[(next + n - 1) % n];
+            const double gap = std::fmod(info.stops[next] - before + total, total);
+            s = std::fmod(before + gap / 2, total);
+        }
         Path p;
         p.legs = {Leg{ringLine(ring), s, s, -1}};
         return p;
