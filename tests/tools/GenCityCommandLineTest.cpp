@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,8 +15,10 @@ struct Outcome
 
 Outcome runGenerator(const QStringList &arguments)
 {
+    const QString program = QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity");
+    EXPECT_TRUE(QFileInfo(program).isExecutable()) << "build orientir-gencity first";
     QProcess process;
-    process.setProgram(QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity"));
+    process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
