@@ -16,14 +16,15 @@ inline constexpr int BadUsage = 64;  // unknown command or option
 } // namespace CliStatus
 
 // One command of the tool: its name on the command line, its arguments and one line of help as the
-// usage text shows them, the options it takes (each with a value, such as "--db") and the function
-// that runs it.
+// usage text shows them, the options it takes (each with a value, such as "--db"), its switches
+// (options without a value, such as "--whole") and the function that runs it.
 struct CliCommand
 {
     const char *name;
     const char *arguments;
     const char *summary;
     QStringList options;
+    QStringList switches;
     int (*run)(const CliArguments &arguments);
 };
 
@@ -33,3 +34,5 @@ const CliCommand *FindCliCommand(const QString &name);
 
 // Commands, one file each.
 int RunDump(const CliArguments &arguments);
+int RunRender(const CliArguments &arguments);
+int RunExportGeoJson(const CliArguments &arguments);

@@ -32,6 +32,14 @@ std::optional<CliArguments> ParseCliArguments(const CliCommand &command, const Q
         }
         const qsizetype equals = word.indexOf(u'=');
         const QString name = equals < 0 ? word : word.left(equals);
+        if (command.switches.contains(name)) {
+            if (equals >= 0) {
+                error = QStringLiteral("option %1 takes no value").arg(name);
+                return std::nullopt;
+            }
+            arguments.options.insert(name, QString());
+            continue;
+        }
         if (!command.options.contains(name)) {
             error = QStringLiteral("unknown option %1 for %2").arg(name, QLatin1StringView(command.name));
             return std::nullopt;

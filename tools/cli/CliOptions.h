@@ -9,8 +9,8 @@
 struct CliCommand;
 class TData;
 
-// The command line after the command name: options with a value ("--db FILE" or "--db=FILE") and
-// the remaining words.
+// The command line after the command name: options with a value ("--db FILE" or "--db=FILE"),
+// switches (present with an empty value) and the remaining words.
 struct CliArguments
 {
     QMap<QString, QString> options;
