@@ -14,6 +14,11 @@ inline QString MakerWebSite()
 {
     return QStringLiteral("https://soft.orientir.example/");
 }
+// The on-line map of the city on the product's web site.
+inline QString OnlineMapAddress()
+{
+    return QStringLiteral("https://www.orientir.example/map/");
+}
 // The developers' mail address.
 inline QString MailAddress()
 {

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/LoginDialog.h"
+#include "app/MainForm.h"
 #include "app/SplashForm.h"
 #include "app/base/FileList.h"
 #include "app/base/MemoryStatus.h"
@@ -17,6 +18,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -100,15 +102,21 @@ int RunOrientir(int argc, char **argv)
             return 0;
         }
 
+        // Closing the main window ends the program, whatever other windows are still open.
+        QApplication::setQuitOnLastWindowClosed(false);
+        std::unique_ptr<TMainForm> mainForm;
         if (data.ibdGis.isConnected()) {
-            ShowSplash();
-            SetSplashStatus(QStringLiteral("Загрузка рубрик ..."));
-            SetSplashStatus(QStringLiteral("Загрузка карты ..."));
-            AddStartupLogLine(QStringLiteral("Загрузка карты ...") + MemoryStatusText().text);
-            FinishLoadProgress();
-            ConfirmSplashLoading();
+            // Creating the main window shows the start-up window, loads the map and waits for the
+            // user's confirmation; the window itself appears when the message loop starts.
+            mainForm = std::make_unique<TMainForm>(data);
+            QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit,
+                             Qt::QueuedConnection);
+            mainForm->show();
+            QApplication::exec();
         }
         DeleteInfoArticles();
+        // The main window goes first (it saves the last view), then the data modules.
+        mainForm.reset();
     } catch (const std::exception &error) {
         AddStartupLogLine(QString::fromUtf8(error.what()));
         PrintStartupLog();

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/base/DrawRoutines.h"
+#include "app/forms/ImageList.h"
+#include "app/forms/StdGisForm.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class TData;
+class TMapView;
+class TPageScroller;
+
+// The main window: the map pane with the menu bar and tool bars on the left, the information panel
+// on the right, and the whole command set. Creating it runs the start-up steps: the start-up
+// window, the map load with its progress bar, the user's confirmation, the map set-up and the
+// mini-map. It stays hidden until the caller shows it.
+class TMainForm : public TStdGisForm
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DesignWidth = 878;
+    static constexpr int DesignHeight = 587;
+    static constexpr int CaptionBarHeight = 15;
+    static constexpr int InfoPanelWidth = 255;
+    static constexpr int InfoPanelMaxWidth = 500;
+    static constexpr int StripHeight = 27;
+    static constexpr int RowWidth = 1024;
+    static inline const QColor BackgroundColor{136, 132, 138};
+    static inline const QColor StripColor{238, 237, 234};
+
+    // Window caption and application title.
+    static QString WindowCaption();
+    static QString ApplicationTitle();
+
+    explicit TMainForm(TData &data, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // --- Controls ---
+    TMapView *MapView() const { return m_mapView; }
+    QWidget *PanelInfo() const { return m_panelInfo; }
+    QSplitter *RightSpliter() const { return m_rightSpliter; }
+    TPageScroller *PageScroller() const { return m_pageScroller; }
+    QMenuBar *ActionMainMenuBar1() const { return m_menuBar; }
+    QToolBar *ToolBar(const QString &name) const;
+    QToolButton *ToolButton(const QString &name) const;
+    // Where the later widgets of the information panel go: the tab strip and its pages beside
+    // PaintBox_Rub, and the result list beside PaintBox_Preds.
+    QVBoxLayout *RightTopContent() const { return m_rightTopContent; }
+    QVBoxLayout *RightBottomContent() const { return m_rightBottomContent; }
+    // The font of the two vertical caption strips (PaintBox_Rub's font turned by 90 degrees).
+    const TRotatedFont &VerticalCaptionFont() const { return m_verticalCaptionFont; }
+
+    // --- Picture lists ---
+    const forms::ImageList &MainActionsImages() const { return m_images; }
+    const forms::ImageList &MainActionsImagesNA() const { return m_imagesNA; }
+    const forms::ImageList &MainActionsImagesA() const { return m_imagesA; }
+    const forms::ImageList &ImageList_Signs() const { return m_signImages; }
+
+    // --- Commands ---
+    // The action with that object name, or null.
+    QAction *Action(const QString &name) const;
+    QList<QAction *> Actions() const { return m_actions; }
+    // The update step: captions with two texts, check marks and enabled states. Runs before a menu
+    // opens, on a short timer and after every tool change.
+    void UpdateActions();
+
+    // Window placement from the settings file on a screen with that available area, starting from
+    // the design size in the middle of the screen.
+    void PlaceWindow(const QRect &screen);
+
+    // The shell commands.
+    void Action_Main_File_CloseExecute();
+    void Action_Main_HelpExecute();
+    void Action_Rug_RazrExecute();
+    void Action_Help_OnlineExecute();
+    void Action_Main_AboutExecute();
+    void Action_RightPanel_SwitchExecute();
+
+Q_SIGNALS:
+    // The window has closed (the placement is written); the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildLayout();
+    QWidget *BuildStripRow();
+    QWidget *MakeSeparator(QWidget *parent);
+    void BuildInfoPanel();
+    void CreateActions();
+    void BuildMenuBar();
+    QToolBar *BuildToolBar(const QString &name, const QStringList &items, int width, int buttonWidth,
+                           QWidget *parent);
+    void ConnectCommands();
+    void FormCreate();
+    void SetupMapStep();
+    void WriteLastView();
+
+    TData &m_data;
+
+    TMapView *m_mapView = nullptr;
+    QWidget *m_panelMainTop = nullptr;
+    QSplitter *m_rightSpliter = nullptr;
+    QWidget *m_panelInfo = nullptr;
+    QVBoxLayout *m_rightTopContent = nullptr;
+    QVBoxLayout *m_rightBottomContent = nullptr;
+    QWidget *m_paintBoxRub = nullptr;
+    TPageScroller *m_pageScroller = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QList<QMenu *> m_menus;
+    QHash<QString, QToolBar *> m_toolBars;
+    QLabel *m_menuSplitterImg = nullptr;
+    QTimer *m_updateTimer = nullptr;
+
+    forms::ImageList m_images;
+    forms::ImageList m_imagesNA;
+    forms::ImageList m_imagesA;
+    forms::ImageList m_signImages;
+
+    QList<QAction *> m_actions;
+    QHash<QString, QAction *> m_actionByName;
+    QActionGroup *m_toolGroup = nullptr;
+
+    TRotatedFont m_verticalCaptionFont;
+};
