@@ -1,0 +1,235 @@
+// Painting the demo city as the map view does, into a 1920 × 1080 picture at 96 pixels per inch:
+// the whole city, a street-level view (scale 10000) and panning at street level (a repaint after
+// every move of 20 pixels). The default and the large city are made once by orientir-gencity into
+// a cache folder (ORIENTIR_BENCH_CACHE, else bench-cache in the build folder) and loaded by
+// LoadMap; names are read from the database on the first paint, so each view is painted once
+// before timing starts.
+
+#include "db/Connection.h"
+#include "map/GisLoader.h"
+#include "map/GisProject.h"
+#include "map/TData.h"
+#include "map/TransInfo.h"
+#include "render/GisMapPainter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+enum CityIndex : int { DefaultCity = 0, LargeCity = 1 };
+const char *const CityNames[] = {"default", "large"};
+
+constexpr int FrameWidth = 1920;
+constexpr int FrameHeight = 1080;
+constexpr double StreetScale = 10000;
+constexpr int PanStep = 20;      // pixels per move
+constexpr int PanLegFrames = 48; // moves in one direction before turning
+
+QString CacheFolder()
+{
+    const QString configured = qEnvironmentVariable("ORIENTIR_BENCH_CACHE");
+    return configured.isEmpty() ? QStringLiteral(ORIENTIR_BINARY_DIR "/bench-cache") : configured;
+}
+
+QString CityFile(int city)
+{
+    return QDir(CacheFolder())
+        .filePath(QStringLiteral("city-%1.fdb").arg(QLatin1StringView(CityNames[city])));
+}
+
+// The generator writes under a temporary name and renames at the end, so a file that exists is
+// complete. A city older than the generator is made again.
+bool MakeCity(int city)
+{
+    const QString file = CityFile(city);
+    const QString generator = QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity");
+    const QFileInfo generatorInfo(generator);
+    const QFileInfo cached(file);
+    if (cached.exists() && (!generatorInfo.exists() || cached.lastModified() >= generatorInfo.lastModified()))
+        return true;
+    if (!generatorInfo.isExecutable()) {
+        std::fprintf(stderr, "build orientir-gencity first (%s is missing)\n", qPrintable(generator));
+        return false;
+    }
+    if (!QDir().mkpath(CacheFolder())) {
+        std::fprintf(stderr, "cannot make the cache folder %s\n", qPrintable(CacheFolder()));
+        return false;
+    }
+    std::fprintf(stderr, "making the %s city in %s...\n", CityNames[city], qPrintable(file));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), QStringLiteral(ORIENTIR_TEST_ENGINE_ROOT));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(generator, {QStringLiteral("--size"), QLatin1StringView(CityNames[city]),
+                              QStringLiteral("--out"), file, QStringLiteral("--force")});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        std::fprintf(stderr, "orientir-gencity failed\n");
+        return false;
+    }
+    return true;
+}
+
+// One loaded city painting into its own picture, as the main window paints into its map buffer.
+struct LoadedCity
+{
+    explicit LoadedCity(int city) : picture(FrameWidth, FrameHeight, QImage::Format_RGB32), project(&picture)
+    {
+        data.ibdGis.setBeforeConnect([city](db::Connection &connection) {
+            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+            connection.setDatabaseName(CityFile(city));
+        });
+        data.Connect();
+        project.SetTagReader(&data);
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TGisBusyGuard busy(project);
+            LoadMap(&project, data, transport);
+        }
+        loadMs = static_cast<double>(timer.elapsed());
+        painter = std::make_unique<TGisMapPainter>(project);
+        TGisBusyGuard busy(project);
+        project.SetViewInt(GisViewPixelsPerInchV, 96);
+        project.SetViewInt(GisViewPixelsPerInchH, 96);
+        project.SetViewInt(GisViewWidth, picture.width());
+        project.SetViewInt(GisViewHeight, picture.height());
+    }
+    ~LoadedCity()
+    {
+        painter.reset();
+        transport.Clear();
+    }
+
+    // The view set up while busy, then one paint that reads the names it needs; its duration.
+    template <class SetView> double ShowView(SetView setView)
+    {
+        {
+            TGisBusyGuard busy(project);
+            setView(project);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        project.SetForceRepaint(true);
+        project.Paint();
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+
+    QImage picture;
+    TData data;
+    TTransInfo transport;
+    TGisProject project;
+    std::unique_ptr<TGisMapPainter> painter;
+    double loadMs = 0;
+};
+
+// One city at a time: the benchmarks of a city run one after the other.
+LoadedCity &City(int city)
+{
+    static std::unique_ptr<LoadedCity> loaded;
+    static int loadedIndex = -1;
+    if (loadedIndex != city) {
+        loaded.reset();
+        loaded = std::make_unique<LoadedCity>(city);
+        loadedIndex = city;
+    }
+    return *loaded;
+}
+
+void ReportFrame(benchmark::State &state, const LoadedCity &city, double firstPaintMs)
+{
+    const TGisPaintStats &stats = city.project.PaintStats();
+    state.counters["objects"] = stats.Objects;
+    state.counters["drawn"] = stats.Drawn;
+    state.counters["labels"] = stats.Labels;
+    state.counters["scale"] = city.project.Scale();
+    state.counters["first_paint_ms"] = firstPaintMs;
+    state.counters["load_ms"] = city.loadMs;
+    state.counters["frames_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Repaints of one unchanged view, every paint forced.
+template <class SetView> void PaintView(benchmark::State &state, int cityIndex, SetView setView)
+{
+    LoadedCity &city = City(cityIndex);
+    const double firstPaintMs = city.ShowView(setView);
+    for (auto _ : state) {
+        city.project.SetForceRepaint(true);
+        city.project.Paint();
+        benchmark::DoNotOptimize(city.picture.constBits());
+    }
+    ReportFrame(state, city, firstPaintMs);
+}
+
+void BM_PaintWholeCity(benchmark::State &state, int city)
+{
+    PaintView(state, city, [](TGisProject &project) { project.ShowWholeExtent(); });
+}
+
+void BM_PaintStreetLevel(benchmark::State &state, int city)
+{
+    PaintView(state, city, [](TGisProject &project) {
+        project.SetScale(StreetScale);
+        project.CenterOnExtent();
+    });
+}
+
+// Every iteration moves the view by 20 pixels, and the move repaints as in the map view. The
+// moves go round a square (east, south, west, north) so the view stays in the city.
+void BM_PanStreetLevel(benchmark::State &state, int cityIndex)
+{
+    LoadedCity &city = City(cityIndex);
+    TGisProject &project = city.project;
+    const double firstPaintMs = city.ShowView([](TGisProject &p) {
+        p.SetScale(StreetScale);
+        p.CenterOnExtent();
+    });
+    const double stepH = PanStep * project.GetViewFactor(GisFactorUnitsPerPixelH);
+    const double stepV = PanStep * project.GetViewFactor(GisFactorUnitsPerPixelV);
+    const double moves[4][2] = {{0, stepH}, {-stepV, 0}, {0, -stepH}, {stepV, 0}};
+    int frame = 0;
+    for (auto _ : state) {
+        const double *move = moves[(frame / PanLegFrames) % 4];
+        const TGisPoint origin = project.ViewOrigin();
+        project.SetOrigin(MakePoint(origin.X + move[0], origin.Y + move[1]));
+        benchmark::DoNotOptimize(city.picture.constBits());
+        ++frame;
+    }
+    ReportFrame(state, city, firstPaintMs);
+}
+
+BENCHMARK_CAPTURE(BM_PaintWholeCity, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintStreetLevel, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PanStreetLevel, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintWholeCity, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintStreetLevel, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PanStreetLevel, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    db::SetupEmbeddedEngine(QStringLiteral(ORIENTIR_TEST_ENGINE_ROOT));
+    for (int city : {DefaultCity, LargeCity}) {
+        if (!MakeCity(city))
+            return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
