@@ -1,3 +1,4 @@
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "support/TempDatabase.h"
 #include "tools/gencity/CityGenerator.h"
@@ -73,6 +74,35 @@ TEST(GenCityDeterminism, SmallCityHasAFewHundredObjects)
     EXPECT_GE(small.objects.size(), 300);
     EXPECT_LE(small.objects.size(), 2000);
     EXPECT_GE(small.enterprises.size(), 100);
+}
+
+} // namespace
+
+namespace {
+
+qint64 scalar(test::TempDatabase &database, const QString &sql)
+{
+    db::Query query(database.connection(), database.transaction());
+    query.setSql(sql);
+    query.open();
+    return query.field(0).asInt();
+}
+
+TEST(GenCityWriter, AFailedWriteLeavesTheDatabaseAsItWasWithItsIndexesOn)
+{
+    const gencity::CityModel city = gencity::generateCity(gencity::CitySize::Small, 2);
+    test::TempDatabase database;
+    gencity::DatabaseWriter(city).write(database.connection());
+    const qint64 objects = scalar(database, QStringLiteral("select count(*) from objects"));
+    const qint64 tags = scalar(database, QStringLiteral("select count(*) from obj_tags"));
+    database.transaction().commit();
+
+    // The same codes again: the first duplicate key ends the write.
+    EXPECT_THROW(gencity::DatabaseWriter(city).write(database.connection()), db::Error);
+    EXPECT_EQ(scalar(database, QStringLiteral("select count(*) from objects")), objects);
+    EXPECT_EQ(scalar(database, QStringLiteral("select count(*) from obj_tags")), tags);
+    EXPECT_EQ(
+        scalar(database, QStringLiteral("select count(*) from rdb$indices where rdb$index_inactive = 1")), 0);
 }
 
 } // namespace

@@ -157,7 +157,13 @@ void setIndexes(db::Connection &connection, bool active)
 void DatabaseWriter::write(db::Connection &connection)
 {
     setIndexes(connection, false);
-    writeRows(connection);
+    try {
+        writeRows(connection);
+    } catch (...) {
+        // The rows are rolled back; the indexes must not stay switched off.
+        setIndexes(connection, true);
+        throw;
+    }
     step(QStringLiteral("indexes"));
     setIndexes(connection, true);
 }
