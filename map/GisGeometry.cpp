@@ -512,3 +512,12 @@ TGisPointArray LabelSegments(const TGisPointArray &points, const TGisRect &rect)
     }
     return result;
 }
+
+double RoundHalfEven(double value)
+{
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    if (fraction != 0.5)
+        return fraction < 0.5 ? floor : floor + 1;
+    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}

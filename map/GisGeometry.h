@@ -57,6 +57,9 @@ bool PointArraysEqual(const TGisPointArray &a, const TGisPointArray &b);
 
 // Measures. Azimuths run clockwise from north on a north-up map, in [0, 2π).
 double Distance(const TGisPoint &a, const TGisPoint &b);
+
+// To the nearest integer, halves to the even one, independent of the floating-point environment.
+double RoundHalfEven(double value);
 double Azimuth(const TGisPoint &a, const TGisPoint &b);
 double VertexAngle(const TGisPoint &a, const TGisPoint &v, const TGisPoint &b);
 TGisPoint PointAtAzimuth(const TGisPoint &origin, double distance, double azimuth);

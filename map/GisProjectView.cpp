@@ -12,18 +12,6 @@ constexpr double ScaleStep = 500;
 constexpr double MillimetresPerInch = 25.4;
 constexpr double InchesPerMetre = 39.37007874015748;
 
-// Round half to even, independent of the floating-point environment.
-double RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    if (fraction > 0.5)
-        return floor + 1;
-    if (fraction < 0.5)
-        return floor;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 // Truncation toward zero, saturated to the int range (NaN gives 0).
 int TruncateToInt(double value)
 {

@@ -20,15 +20,6 @@ constexpr double StreetNamesUpTo = 15000;
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double SidewaysShift = 0.67; // of the text height
 
-double RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    if (fraction != 0.5)
-        return fraction < 0.5 ? floor : floor + 1;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 // The direction of a → b in degrees counter-clockwise from east, in [0, 360).
 double LabelAngle(const TGisPoint &a, const TGisPoint &b)
 {

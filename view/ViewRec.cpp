@@ -10,18 +10,6 @@ namespace {
 
 constexpr qint64 Int32Max = INT_MAX;
 
-// To the nearest integer, halves to the even one.
-double RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    if (fraction > 0.5)
-        return floor + 1;
-    if (fraction < 0.5)
-        return floor;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 qint32 ToInt32OrThrow(double value)
 {
     if (!(value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)))
