@@ -1,7 +1,7 @@
 # Script mode: cmake -DDIR=<folder> -DENGINE=<system engine folder> -P EngineRoot.cmake
 # Writes an engine root for the embedded server into DIR: its own firebird.conf (SuperClassic, so
-# several processes may open one database file at once) and links to the system engine's plugins,
-# character sets and message file.
+# several processes may open one database file at once), links to the system engine's plugins and
+# message file, and a copy of its character sets module.
 file(MAKE_DIRECTORY "${DIR}")
 file(WRITE "${DIR}/firebird.conf"
   "# Embedded engine settings of this program folder\nServerMode = SuperClassic\n")
