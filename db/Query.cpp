@@ -703,6 +703,22 @@ struct Query::Private final : detail::TransactionUser
 
     int columnOf(const QString &name) const { return columnIndex.value(name.trimmed().toLower(), -1); }
 
+    // A field whose value is held in memory (the row being inserted, or one already posted).
+    Field fieldFromValue(Field f, const QVariant &v) const
+    {
+        f.m_null = !v.isValid() || v.isNull();
+        if (f.m_null)
+            return f;
+        if (f.m_blob) {
+            const QByteArray bytes =
+                v.typeId() == QMetaType::QByteArray ? v.toByteArray() : connection->encodeText(v.toString());
+            f.m_readBlob = [bytes] { return bytes; };
+        } else {
+            f.m_value = v;
+        }
+        return f;
+    }
+
     Field makeField(int k)
     {
         Field f;
@@ -723,38 +739,14 @@ struct Query::Private final : detail::TransactionUser
 
         const Row *row = nullptr;
         if (editing) {
-            const QVariant &v = editValues[k];
-            f.m_null = !v.isValid() || v.isNull();
-            if (!f.m_null) {
-                if (f.m_blob) {
-                    const QByteArray bytes = v.typeId() == QMetaType::QByteArray
-                                                 ? v.toByteArray()
-                                                 : connection->encodeText(v.toString());
-                    f.m_readBlob = [bytes] { return bytes; };
-                } else {
-                    f.m_value = v;
-                }
-            }
-            return f;
+            return fieldFromValue(f, editValues[k]);
         }
         if (current >= 0 && current < int(rows.size()))
             row = &rows[std::size_t(current)];
         if (!row)
             return f;
         if (row->posted) {
-            const QVariant &v = (*row->posted)[k];
-            f.m_null = !v.isValid() || v.isNull();
-            if (!f.m_null) {
-                if (f.m_blob) {
-                    const QByteArray bytes = v.typeId() == QMetaType::QByteArray
-                                                 ? v.toByteArray()
-                                                 : connection->encodeText(v.toString());
-                    f.m_readBlob = [bytes] { return bytes; };
-                } else {
-                    f.m_value = v;
-                }
-            }
-            return f;
+            return fieldFromValue(f, (*row->posted)[k]);
         }
         const char *data = nullptr;
         unsigned size = 0;
