@@ -17,10 +17,10 @@ TStoredPlacement ReadStoredPlacement()
     return stored;
 }
 
-void WriteStoredPlacement(const QRect &window)
+void WriteStoredPlacement(const QRect &window, const QRect &screen)
 {
-    WriteSetting(SettingKey::MainTop, QString::number(window.top()));
-    WriteSetting(SettingKey::MainLeft, QString::number(window.left()));
+    WriteSetting(SettingKey::MainTop, QString::number(window.top() - screen.top()));
+    WriteSetting(SettingKey::MainLeft, QString::number(window.left() - screen.left()));
     WriteSetting(SettingKey::MainWidth, QString::number(window.width()));
     WriteSetting(SettingKey::MainHeight, QString::number(window.height()));
 }

@@ -15,9 +15,11 @@ struct TStoredPlacement
 // Reads the four placement keys of the settings file.
 TStoredPlacement ReadStoredPlacement();
 
-// Writes the window's top, left, width and height to the four keys; throws SettingsError when the
-// settings file cannot be written.
-void WriteStoredPlacement(const QRect &window);
+// Writes the window's top, left, width and height to the four keys, its top and left relative to
+// the screen's available area screen: the frame PlaceMainWindow reads them in, so a window that is
+// closed and opened again on the same screen keeps its place and size. Throws SettingsError when
+// the settings file cannot be written.
+void WriteStoredPlacement(const QRect &window, const QRect &screen);
 
 // Where the main window opens. current is its geometry before (design size, default position);
 // screen is the screen's available area. Stored values other than -1 replace top, left, width and

@@ -88,7 +88,7 @@ TEST_F(StoredPlacementTest, TextsThatAreNotNumbersCountAsMissing)
 TEST_F(StoredPlacementTest, WrittenPlacementReadsBackAndKeepsOtherSections)
 {
     WriteText(QStringLiteral("[OTHER]\nA=1\n[COMMON]\nDBNAME=city.fdb\n"));
-    WriteStoredPlacement(QRect(-20, 0, 1000, 700));
+    WriteStoredPlacement(QRect(-20, 0, 1000, 700), kScreen);
     const TStoredPlacement stored = ReadStoredPlacement();
     EXPECT_EQ(stored.Top, 0);
     EXPECT_EQ(stored.Left, -20);
@@ -101,7 +101,33 @@ TEST_F(StoredPlacementTest, WrittenPlacementReadsBackAndKeepsOtherSections)
 TEST_F(StoredPlacementTest, UnwritableSettingsFileRaises)
 {
     SetSettingsFilePath(dir.filePath(QStringLiteral("missing folder/orientir.ini")));
-    EXPECT_THROW(WriteStoredPlacement(QRect(0, 0, 800, 600)), SettingsError);
+    EXPECT_THROW(WriteStoredPlacement(QRect(0, 0, 800, 600), kScreen), SettingsError);
+}
+
+TEST_F(StoredPlacementTest, ClosingAndOpeningAgainKeepsTheWindowWhereverTheAvailableAreaStarts)
+{
+    // 1920 x 1080 with a panel of 64 pixels on the left and a bar of 32 on top.
+    const QRect area(64, 32, 1856, 1048);
+    const struct
+    {
+        const char *what;
+        QRect window; // where the window is when it closes
+    } cases[] = {
+        {"the design window where the first start put it", QRect(64 + 489, 32, 878, 587)},
+        {"a window filling the whole area", area},
+        {"a window at the area's left edge", QRect(64, 32, 1000, 700)},
+        {"a window partly left of the area", QRect(0, 32, 900, 600)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect window = c.window;
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            WriteStoredPlacement(window, area);
+            window = PlaceMainWindow(QRect(64 + 489, 32 + 230, 878, 587), ReadStoredPlacement(), area);
+            EXPECT_EQ(window, c.window);
+        }
+    }
 }
 
 } // namespace
