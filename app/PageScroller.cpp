@@ -13,7 +13,9 @@ QToolButton *MakeArrow(QWidget *parent, Qt::ArrowType arrow, const QString &name
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setArrowType(arrow);
-    button->setAutoRaise(true);
+    // Drawn as a raised button with its own background: it lies over the scrolled buttons.
+    button->setAutoRaise(false);
+    button->setAutoFillBackground(true);
     button->setAutoRepeat(true);
     button->setAutoRepeatDelay(300);
     button->setAutoRepeatInterval(60);
@@ -29,8 +31,8 @@ TPageScroller::TPageScroller(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     m_left = MakeArrow(this, Qt::LeftArrow, QStringLiteral("ScrollLeft"));
     m_right = MakeArrow(this, Qt::RightArrow, QStringLiteral("ScrollRight"));
-    connect(m_left, &QToolButton::clicked, this, [this] { SetPosition(m_position - ScrollStep); });
-    connect(m_right, &QToolButton::clicked, this, [this] { SetPosition(m_position + ScrollStep); });
+    connect(m_left, &QToolButton::clicked, this, [this] { SetPosition(m_position - PageStep()); });
+    connect(m_right, &QToolButton::clicked, this, [this] { SetPosition(m_position + PageStep()); });
 }
 
 void TPageScroller::SetColor(const QColor &color)
@@ -55,9 +57,24 @@ void TPageScroller::SetControl(QWidget *control)
     Relayout();
 }
 
+int TPageScroller::ContentWidth() const
+{
+    if (!m_control)
+        return 0;
+    const QRect children = m_control->childrenRect();
+    if (children.isEmpty())
+        return m_control->width();
+    return std::clamp(children.right() + 1, 0, m_control->width());
+}
+
 int TPageScroller::MaxPosition() const
 {
-    return m_control ? std::max(0, m_control->width() - width()) : 0;
+    return std::max(0, ContentWidth() - width());
+}
+
+int TPageScroller::PageStep() const
+{
+    return std::max(ScrollStep, width() - 2 * ButtonWidth);
 }
 
 void TPageScroller::SetPosition(int position)
@@ -104,7 +121,8 @@ void TPageScroller::wheelEvent(QWheelEvent *event)
 
 bool TPageScroller::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_control && event->type() == QEvent::Resize)
+    // The control's layout has placed its children when its layout request reaches this filter.
+    if (watched == m_control && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         Relayout();
     return QWidget::eventFilter(watched, event);
 }

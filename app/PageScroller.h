@@ -7,7 +7,9 @@
 class QToolButton;
 
 // A strip that holds one wider control and scrolls it sideways: while the strip is narrower than
-// the control, arrow buttons at the ends move it (held down, they repeat), as does the mouse wheel.
+// what the control shows (its children, or the control itself when it has none), arrow buttons at
+// the ends move it by a page (held down, they repeat), the mouse wheel by a small step. The arrows
+// are solid buttons that cover what lies under them.
 class TPageScroller : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,10 @@ public:
     int Position() const { return m_position; }
     void SetPosition(int position);
     int MaxPosition() const;
+    // The width that must come into view: up to the right edge of the control's last visible child.
+    int ContentWidth() const;
+    // What one click of an arrow scrolls: the strip between the two arrows.
+    int PageStep() const;
     bool Scrollable() const { return MaxPosition() > 0; }
 
     QToolButton *ButtonLeft() const { return m_left; }

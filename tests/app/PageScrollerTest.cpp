@@ -44,10 +44,15 @@ TEST_F(PageScrollerTest, NarrowerThanItsControlItScrollsBetweenTheEnds)
     EXPECT_TRUE(scroller->ButtonRight()->isVisible());
     EXPECT_EQ(scroller->ButtonRight()->geometry(), QRect(588, 0, 12, 27));
 
+    // A click scrolls the strip between the arrows (576 pixels): here up to the end at once.
     scroller->ButtonRight()->click();
-    EXPECT_EQ(scroller->Position(), TPageScroller::ScrollStep);
-    EXPECT_EQ(row->x(), -TPageScroller::ScrollStep);
+    EXPECT_EQ(scroller->Position(), 424);
+    EXPECT_EQ(row->x(), -424);
     EXPECT_TRUE(scroller->ButtonLeft()->isVisible());
+    scroller->ButtonLeft()->click();
+    EXPECT_EQ(scroller->Position(), 0);
+    scroller->SetPosition(TPageScroller::ScrollStep);
+    EXPECT_EQ(row->x(), -TPageScroller::ScrollStep);
 
     scroller->SetPosition(5000);
     EXPECT_EQ(scroller->Position(), 424);
@@ -62,6 +67,85 @@ TEST_F(PageScrollerTest, NarrowerThanItsControlItScrollsBetweenTheEnds)
     scroller->SetPosition(-3);
     EXPECT_EQ(scroller->Position(), 0);
     EXPECT_FALSE(scroller->ButtonLeft()->isVisible());
+}
+
+// A row as the main window's strip holds: children up to x 721 in a row 1024 wide, the rest empty,
+// in a strip 616 wide. Its buttons are red.
+class PageScrollerRowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        strip = std::make_unique<TPageScroller>();
+        auto *row = new QWidget;
+        row->setFixedSize(1024, 27);
+        first = MakeButton(row, QRect(0, 0, 616, 27));
+        last = MakeButton(row, QRect(665, 0, 56, 27));
+        strip->SetControl(row);
+        strip->resize(616, 27);
+        strip->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    }
+
+    static QWidget *MakeButton(QWidget *row, const QRect &where)
+    {
+        auto *button = new QWidget(row);
+        QPalette colors = button->palette();
+        colors.setColor(QPalette::Window, Qt::red);
+        button->setPalette(colors);
+        button->setAutoFillBackground(true);
+        button->setGeometry(where);
+        return button;
+    }
+
+    QRect InStrip(const QWidget *child) const
+    {
+        return QRect(child->mapTo(strip.get(), QPoint(0, 0)), child->size());
+    }
+
+    int RedPixelsIn(const QRect &area) const
+    {
+        const QImage picture = strip->grab().toImage();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                red += picture.pixelColor(x, y) == QColor(Qt::red);
+        }
+        return red;
+    }
+
+    std::unique_ptr<TPageScroller> strip;
+    QWidget *first = nullptr;
+    QWidget *last = nullptr;
+};
+
+TEST_F(PageScrollerRowTest, ArrowsCoverTheButtonsUnderThem)
+{
+    ASSERT_TRUE(strip->ButtonRight()->isVisible());
+    const QRect arrow = strip->ButtonRight()->geometry();
+    ASSERT_TRUE(InStrip(first).contains(arrow));
+    EXPECT_EQ(RedPixelsIn(arrow), 0);
+    strip->ButtonRight()->click();
+    ASSERT_TRUE(strip->ButtonLeft()->isVisible());
+    EXPECT_EQ(RedPixelsIn(strip->ButtonLeft()->geometry()), 0);
+}
+
+TEST_F(PageScrollerRowTest, OneClickBringsTheLastButtonIntoViewAndScrollingEndsThere)
+{
+    EXPECT_EQ(strip->ContentWidth(), 721);
+    EXPECT_EQ(strip->MaxPosition(), 105);
+    strip->ButtonRight()->click();
+    EXPECT_EQ(strip->Position(), 105);
+    EXPECT_TRUE(strip->rect().contains(InStrip(last)));
+    EXPECT_FALSE(strip->ButtonRight()->isVisible());
+    EXPECT_FALSE(strip->ButtonLeft()->geometry().intersects(InStrip(last)));
+
+    // Wide enough for the children, it does not scroll through the empty rest of the row.
+    strip->resize(800, 27);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->Scrollable());
+    EXPECT_EQ(strip->Position(), 0);
+    EXPECT_FALSE(strip->ButtonRight()->isVisible());
 }
 
 TEST_F(PageScrollerTest, WideEnoughItShowsTheWholeControlWithoutButtons)
