@@ -567,6 +567,8 @@ void TMainForm::FormCreate()
         // 3-5: the contacts table and the controls of the information panel.
         // 6.
         m_mapView->SetSavedViewText(ReadSetting(SettingKey::Info));
+        m_mapView->SetZoomStepMode(ReadFlagSetting(SettingKey::ZoomStep) ? TZoomStepMode::Proportional
+                                                                         : TZoomStepMode::Fixed);
         // 7: MapBuffer comes with the map set-up of the map pane.
         // 8.
         ShowSplash();
@@ -632,8 +634,20 @@ void TMainForm::PlaceWindow(const QRect &screen)
     QRect current(0, 0, DesignWidth, DesignHeight);
     current.moveCenter(screen.center());
     setGeometry(PlaceMainWindow(current, ReadStoredPlacement(), screen, minimumSize()));
+    m_placementScreen = this->screen();
+    m_placementArea = screen;
     LayoutFrame();
     ApplyPendingLayout(PanelMain());
+}
+
+QRect TMainForm::PlacementArea() const
+{
+    QScreen *now = screen();
+    if (m_placementArea.isValid() && now == m_placementScreen)
+        return m_placementArea;
+    if (now)
+        return now->availableGeometry();
+    return m_placementArea.isValid() ? m_placementArea : QRect(0, 0, DesignWidth, DesignHeight);
 }
 
 // --- Closing ---
@@ -641,7 +655,7 @@ void TMainForm::PlaceWindow(const QRect &screen)
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     try {
-        WriteStoredPlacement(geometry());
+        WriteStoredPlacement(geometry(), PlacementArea());
     } catch (const std::exception &error) {
         // The user can leave the program all the same.
         ShowErrorBox(this, ExceptionMessage(error));

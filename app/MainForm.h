@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -14,6 +16,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QScreen;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -81,6 +84,9 @@ public:
     // Window placement from the settings file on a screen with that available area, starting from
     // the design size in the middle of the screen.
     void PlaceWindow(const QRect &screen);
+    // The available area the stored placement is relative to: the one PlaceWindow was given while
+    // the window stays on that screen, else the available area of the screen it is on now.
+    QRect PlacementArea() const;
 
     // The shell commands.
     void Action_Main_File_CloseExecute();
@@ -137,4 +143,7 @@ private:
     QActionGroup *m_toolGroup = nullptr;
 
     TRotatedFont m_verticalCaptionFont;
+
+    QPointer<QScreen> m_placementScreen;
+    QRect m_placementArea;
 };

@@ -6,6 +6,7 @@
 #include "map/GisProject.h"
 #include "render/GisMapPainter.h"
 #include "render/GisProjectImage.h"
+#include "view/ApplicationActivation.h"
 #include "view/Cursors.h"
 #include "view/MapHistory.h"
 #include "view/MiniMapForm.h"
@@ -18,13 +19,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 // The map paint box: paints through the view and hands its mouse events to it.
@@ -741,7 +745,28 @@ void TMapView::ShowMiniMap()
         const QWidget *main = window();
         m_miniMap->move(main->x(), main->y() + m_paintBox->mapTo(main, QPoint(0, 0)).y());
     }
+    // Minimising the application minimised the mini-map too. Shown again in that state, a window
+    // manager would minimise it at once, and the main window with it.
+    if (m_miniMap->isMinimized())
+        m_miniMap->setWindowState(m_miniMap->windowState() & ~Qt::WindowMinimized);
     m_miniMap->show();
+}
+
+void TMapView::FollowMainWindow(QPoint from, QPoint to)
+{
+    if (!MiniMapVisible() || from == to)
+        return;
+    // The mini-map keeps its place relative to the main window, on the screen.
+    QPoint target = m_miniMap->pos() + (to - from);
+    if (const QScreen *screen = window()->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = m_miniMap->frameGeometry().size();
+        target.setX(
+            std::clamp(target.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        target.setY(
+            std::clamp(target.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    m_miniMap->move(target);
 }
 
 void TMapView::ToggleMiniMap()
@@ -779,12 +804,11 @@ void TMapView::ApplicationActivated()
 
 void TMapView::HookApplicationEvents()
 {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            ApplicationActivated();
-        else if (state == Qt::ApplicationInactive)
-            ApplicationDeactivated();
-    });
+    if (m_activation)
+        return;
+    m_activation = new TApplicationActivation(this);
+    connect(m_activation, &TApplicationActivation::Deactivated, this, &TMapView::ApplicationDeactivated);
+    connect(m_activation, &TApplicationActivation::Activated, this, &TMapView::ApplicationActivated);
 }
 
 // --- Clipboard watcher ---
@@ -922,19 +946,28 @@ void TMapView::FormMouseMove(QPoint pos, Qt::MouseButtons buttons)
     setFocus(Qt::MouseFocusReason);
     const QPoint old = m_lastMousePos;
     m_lastMousePos = pos;
-    m_edgeZone = EdgeZoneAt(m_lastMousePos);
+    const bool leftHeld = buttons.testFlag(Qt::LeftButton);
+    // A pan drag whose release went elsewhere (another window took the pointer) ends here rather
+    // than dragging the map with no button held.
+    if (m_currentTool == toolPanDrag && !leftHeld)
+        SetTool(toolPan);
+    // A drag owns the pointer until its release, in the edge bands and outside the map too: the map
+    // keeps under the pointer and the zoom box keeps its corner there.
+    const bool dragging = leftHeld && (m_currentTool == toolPanDrag || m_zoomBoxActive);
+    m_edgeZone = dragging ? 0 : EdgeZoneAt(m_lastMousePos);
     UpdateMapCursor();
     if (m_edgeZone == 0) {
-        const bool leftHeld = buttons.testFlag(Qt::LeftButton);
-        if (m_logos && leftHeld && !m_zoomBoxActive) {
+        if (m_logos && leftHeld && !m_zoomBoxActive && !dragging) {
             const int logo = m_logos->ItemAt(m_lastMousePos);
             if (logo >= 0)
                 m_logos->MoveLogoBy(old, m_lastMousePos, logo);
         }
-        m_hoveredNote = m_notes ? m_notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
-        // The shape follows the note under the pointer now, not one move later.
-        UpdateMapCursor();
-        if (m_zoomBoxActive || m_notesHidden || m_hoveredNote.Index < 0) {
+        if (!dragging) {
+            m_hoveredNote = m_notes ? m_notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
+            // The shape follows the note under the pointer now, not one move later.
+            UpdateMapCursor();
+        }
+        if (dragging || m_notesHidden || m_hoveredNote.Index < 0) {
             switch (m_currentTool) {
             case toolZoomIn:
                 if (leftHeld && m_zoomBoxActive) {
@@ -971,22 +1004,34 @@ void TMapView::FormMouseMove(QPoint pos, Qt::MouseButtons buttons)
 
 void TMapView::FormMouseUp(Qt::MouseButton button, QPoint pos)
 {
-    Q_UNUSED(pos);
     if (!m_project || button != Qt::LeftButton)
         return;
-    if (m_edgeZone == 0) {
-        // Only a press that started a zoom box zooms on release: a click on a logo, a mark or a
-        // note button with the zoom-in tool does nothing.
-        if (m_currentTool == toolZoomIn && m_zoomBoxActive) {
-            if (m_zoomBox.IsEmpty())
-                ZoomBy(-1, 0);
-            else
-                ZoomToBox(m_zoomBox);
-        } else if (m_currentTool == toolPanDrag) {
-            SetTool(toolPan);
-        }
+    // Every release ends a drag, wherever it happens; a release outside the map counts at the
+    // nearest pixel of the map.
+    const QRect map = m_paintBox->rect();
+    const auto inside = [&map](QPoint p) {
+        return QPoint(std::clamp(p.x(), map.left(), std::max(map.left(), map.right())),
+                      std::clamp(p.y(), map.top(), std::max(map.top(), map.bottom())));
+    };
+    // Only a press that started a zoom box zooms on release: a click on a logo, a mark or a note
+    // button with the zoom-in tool does nothing.
+    if (m_currentTool == toolZoomIn && m_zoomBoxActive) {
+        m_lastMousePos = inside(m_lastMousePos);
+        TPixelBox box = m_zoomBox;
+        const QPoint corner = inside(QPoint(box.Right, box.Bottom));
+        box.Right = corner.x();
+        box.Bottom = corner.y();
+        if (box.IsEmpty())
+            ZoomBy(-1, 0);
+        else
+            ZoomToBox(box);
+    } else if (m_currentTool == toolPanDrag) {
+        SetTool(toolPan);
     }
     CancelZoomBox();
+    // The edge band under the pointer counts again, now that no drag owns it.
+    m_edgeZone = map.contains(pos) ? EdgeZoneAt(pos) : 0;
+    UpdateMapCursor();
 }
 
 void TMapView::FormMouseWheel(int delta)
@@ -995,7 +1040,7 @@ void TMapView::FormMouseWheel(int delta)
         return;
     const int steps = WheelSteps(delta);
     if (steps != 0)
-        ZoomBy(0, -1000.0 * steps);
+        ZoomBy(0, NotchScaleDelta(m_project->Scale(), steps, m_zoomStepMode));
 }
 
 void TMapView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -1044,9 +1089,9 @@ bool TMapView::FormKeyPress(const QString &text)
     if (!m_project || !MapHasFocus())
         return false;
     if (text == u"+")
-        ZoomBy(0, -1000);
+        ZoomBy(0, NotchScaleDelta(m_project->Scale(), 1, m_zoomStepMode));
     else if (text == u"-")
-        ZoomBy(0, 1000);
+        ZoomBy(0, NotchScaleDelta(m_project->Scale(), -1, m_zoomStepMode));
     else
         return false;
     return true;
@@ -1077,11 +1122,37 @@ void TMapView::keyReleaseEvent(QKeyEvent *event)
 
 bool TMapView::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt and Shift over the map are its temporary tools. The menu bar in the map's top row
+    // watches the map for Alt to start its keyboard navigation, which would take the release and
+    // the focus away from the map; claimed here, before any widget's own filters, it never sees
+    // them while the map has the focus.
+    if (event->type() == QEvent::ShortcutOverride && watched == this && m_project && MapHasFocus()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Move && watched == window() && window() != this) {
+        const auto *move = static_cast<QMoveEvent *>(event);
+        FollowMainWindow(move->oldPos(), move->pos());
+    }
     // The developer chord counts whatever control of the window has the focus; the window itself
     // sees each key once, before its controls.
-    if (event->type() == QEvent::KeyPress && watched == window()->windowHandle()) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched == window()->windowHandle()) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        HandleDeveloperChord(key->key(), key->modifiers());
+        const int chordKey = ChordKeyOf(key->key(), key->nativeVirtualKey());
+        const bool functionKey = chordKey >= Qt::Key_F1 && chordKey <= Qt::Key_F12;
+        if (event->type() == QEvent::KeyPress) {
+            if (functionKey)
+                m_functionKeysDown.insert(chordKey);
+            HandleDeveloperChord(chordKey, key->modifiers());
+        } else if (functionKey && !key->isAutoRepeat() && !m_functionKeysDown.remove(chordKey)) {
+            // The X server takes the press of Ctrl+Alt+F1..F12 for itself (console switching) and
+            // hands on only the release: that release stands for the press.
+            HandleDeveloperChord(chordKey, key->modifiers());
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class QTimer;
 class QTime;
 class TGisProject;
 class TGisProjectPainter;
+class TApplicationActivation;
 class TMiniMapForm;
 
 // The map tools; the tool actions carry the number in the last two characters of their name.
@@ -115,6 +117,9 @@ public:
     void RedrawMap();
     void UpdateMapCursor();
     void ZoomBy(int steps, double delta);
+    // Wheel and "+"/"-" steps: 1000 per notch, or proportional.
+    TZoomStepMode ZoomStepMode() const { return m_zoomStepMode; }
+    void SetZoomStepMode(TZoomStepMode mode) { m_zoomStepMode = mode; }
     void ZoomToBox(const TPixelBox &box);
     bool DragMap(QPoint from, QPoint to);
     int EdgeZoneAt(QPoint p) const;
@@ -193,8 +198,12 @@ public:
     static QString MiniMapActionCaption(bool visible);
     void ApplicationDeactivated();
     void ApplicationActivated();
-    // Hides the mini-map while another application is active.
+    // Hides the mini-map while another application is active (not while the window manager only
+    // borrows the keyboard, as it does to move a window).
     void HookApplicationEvents();
+    // The main window moved from one place to another: a visible mini-map moves with it, kept on
+    // the screen.
+    void FollowMainWindow(QPoint from, QPoint to);
 
     // --- Clipboard watcher ---
     // The layer of the user data file (-1 while none was loaded).
@@ -273,6 +282,8 @@ private:
     TGisPointArray m_measurePoints;
     int m_cursorId = 0;
     bool m_chordArmed = false;
+    QSet<int> m_functionKeysDown; // function keys whose press the window has seen
+    TZoomStepMode m_zoomStepMode = TZoomStepMode::Fixed;
 
     std::unique_ptr<TMapSignOverlay> m_placemarks;
     std::unique_ptr<TMapNoteOverlay> m_notes;
@@ -286,5 +297,6 @@ private:
     std::unique_ptr<TMapHistory> m_history;
     QPointer<TMiniMapForm> m_miniMap;
     bool m_miniMapWasVisible = false;
+    TApplicationActivation *m_activation = nullptr;
     QTimer *m_clipboardTimer = nullptr;
 };

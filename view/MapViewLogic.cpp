@@ -83,6 +83,22 @@ int WheelSteps(int delta)
     return delta / 120; // C++ division truncates toward zero
 }
 
+double NotchScaleDelta(double scale, int notches, TZoomStepMode mode)
+{
+    if (mode == TZoomStepMode::Proportional)
+        return scale * std::pow(kProportionalZoomFactor, -notches) - scale;
+    return -kFixedZoomStep * notches;
+}
+
+int ChordKeyOf(int qtKey, quint32 nativeKeysym)
+{
+    constexpr quint32 switchVt1 = 0x1008FE01; // XF86XK_Switch_VT_1
+    constexpr quint32 switchVt12 = 0x1008FE0C;
+    if (nativeKeysym >= switchVt1 && nativeKeysym <= switchVt12)
+        return Qt::Key_F1 + static_cast<int>(nativeKeysym - switchVt1);
+    return qtKey;
+}
+
 Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -51,6 +51,22 @@ int ToolNumberOfAction(const QString &actionName);
 // Zoom steps of a wheel turn: delta / 120, truncated toward zero.
 int WheelSteps(int delta);
 
+// How the wheel and the "+"/"-" keys change the scale denominator per notch.
+enum class TZoomStepMode {
+    Fixed,        // by 1000
+    Proportional, // divided (zooming in) or multiplied (zooming out) by 1.25
+};
+inline constexpr double kFixedZoomStep = 1000;
+inline constexpr double kProportionalZoomFactor = 1.25;
+// The change of the scale denominator for that many notches (positive zooms in); the project
+// rounds and limits the result.
+double NotchScaleDelta(double scale, int notches, TZoomStepMode mode);
+
+// The key of a key press for the developer chord: Qt's key, except that on X the server turns
+// Ctrl+Alt+F1..F12 into the console-switch keysyms XF86Switch_VT_1..12, for which Qt has no key;
+// those count as F1..F12 again.
+int ChordKeyOf(int qtKey, quint32 nativeKeysym);
+
 // Modifiers reduced to the set compared exactly by the key handlers (Shift, Ctrl, Alt, Meta).
 Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers);
 

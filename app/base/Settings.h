@@ -63,6 +63,7 @@ inline const QString Info = QStringLiteral("INFO");
 inline const QString LoadUserDat = QStringLiteral("LoadUserDat");
 inline const QString NotLoadLogos = QStringLiteral("NOTLOADLOGOS");
 inline const QString SaveSigns = QStringLiteral("SAVESIGNS");
+inline const QString ZoomStep = QStringLiteral("ZOOMSTEP");
 
 // "L" followed by the decimal logo code: the placement of one logo.
 QString Logo(int logoCode);
@@ -81,5 +82,5 @@ bool SettingFlag(const QString &text);
 int ReadPlacementSetting(const QString &key);
 // "LoadUserDat": 0 when missing or not a number.
 int ReadLoadUserDatSetting();
-// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS".
+// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS", "ZOOMSTEP".
 bool ReadFlagSetting(const QString &key);

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace {
 
@@ -290,6 +291,23 @@ TEST_F(MainFormTest, StripScrollsWhenTheMapPaneIsNarrowerThanItsRow)
     EXPECT_FALSE(scroller->Scrollable());
     EXPECT_EQ(scroller->Control()->x(), 0);
     EXPECT_FALSE(scroller->ButtonRight()->isVisible());
+}
+
+TEST_F(MainFormTest, AtTheDesignSizeOneArrowClickBringsTheHistoryAndSignsButtonsIntoView)
+{
+    CreateForm();
+    ShowAtDesignSize();
+    TPageScroller *scroller = form->PageScroller();
+    ASSERT_TRUE(scroller->ButtonRight()->isVisible());
+    scroller->ButtonRight()->click();
+    for (const char16_t *name : {u"ToolBar_History", u"ToolBar_Signs"}) {
+        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+        const QToolBar *bar = form->ToolBar(QString::fromUtf16(name));
+        const QRect shown(bar->mapTo(scroller, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(scroller->rect().contains(shown));
+        for (const QToolButton *arrow : {scroller->ButtonLeft(), scroller->ButtonRight()})
+            EXPECT_FALSE(arrow->isVisible() && arrow->geometry().intersects(shown));
+    }
 }
 
 // --- Menus and commands ---
@@ -646,6 +664,121 @@ TEST_F(MainFormTest, ShortcutsReachTheirCommands)
     EXPECT_EQ(map->mapFromGlobal(QCursor::pos()), QPoint(map->width() / 2, map->height() / 2));
 }
 
+// --- Keys over the map of the real window ---
+
+// The main window at its design size, active, with the map taking the keys as after a mouse move.
+class MainFormKeysTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        Open();
+    }
+
+    void Open()
+    {
+        CreateForm();
+        ShowAtDesignSize();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseMove(View()->PaintBoxMain(), QPoint(300, 200));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(View()->MapHasFocus());
+    }
+
+    // Key events as the window system delivers them to the window.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyPress(form->windowHandle(), key, modifiers);
+    }
+    void Release(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyRelease(form->windowHandle(), key, modifiers);
+    }
+};
+
+TEST_F(MainFormKeysTest, AltAndShiftGiveTheTemporaryToolsDespiteTheMenuBar)
+{
+    const struct
+    {
+        Qt::Key key;
+        int tool, temporary;
+    } cases[] = {
+        {Qt::Key_Alt, 1, 2},   {Qt::Key_Alt, 2, 1},   {Qt::Key_Alt, 5, 0},
+        {Qt::Key_Shift, 0, 3}, {Qt::Key_Shift, 6, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << QKeySequence(c.key).toString().toStdString() << " on tool " << c.tool);
+        View()->SetTool(c.tool);
+        for (int round = 1; round <= 2; ++round) { // a second press works as the first
+            SCOPED_TRACE(round);
+            Press(c.key);
+            EXPECT_EQ(View()->CurrentTool(), c.temporary);
+            Release(c.key);
+            EXPECT_EQ(View()->CurrentTool(), c.tool);
+            EXPECT_TRUE(View()->MapHasFocus()) << "the menu bar took the focus";
+            EXPECT_FALSE(form->ActionMainMenuBar1()->hasFocus());
+            EXPECT_EQ(form->ActionMainMenuBar1()->activeAction(), nullptr);
+        }
+    }
+    // The arrow keys still move the map, not through a menu.
+    View()->SetTool(1);
+    Press(Qt::Key_Alt);
+    Release(Qt::Key_Alt);
+    const TGisPoint centre = Project()->GetCenter();
+    Press(Qt::Key_Right);
+    Release(Qt::Key_Right);
+    EXPECT_GT(Project()->GetCenter().Y, centre.Y);
+    EXPECT_EQ(form->ActionMainMenuBar1()->activeAction(), nullptr);
+}
+
+TEST_F(MainFormKeysTest, DeveloperChordShowsTheDiagnosticLabel)
+{
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    ASSERT_TRUE(View()->TestLabel()->isHidden());
+    QTest::keyClick(form->windowHandle(), Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    QTest::keyClick(form->windowHandle(), Qt::Key_F5, ctrlAlt);
+    EXPECT_FALSE(View()->TestLabel()->isHidden());
+    EXPECT_TRUE(View()->MapHasFocus());
+}
+
+TEST_F(MainFormKeysTest, WheelAndKeysStepByOneThousandUnlessTheSettingAsksForProportionalSteps)
+{
+    const struct
+    {
+        const char *zoomStep; // the settings value; null: no key
+        double wheelIn, keyOut;
+    } cases[] = {
+        {nullptr, 19000, 21000}, {"0", 19000, 21000}, {"1", 16000, 25000}, // 20000 / 1.25 and 20000 * 1.25
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zoomStep ? c.zoomStep : "none");
+        form.reset();
+        if (c.zoomStep)
+            WriteSetting(QStringLiteral("ZOOMSTEP"), QString::fromLatin1(c.zoomStep));
+        Open();
+        const auto showAt = [this](double scale) {
+            Project()->SetBusy(true);
+            Project()->SetScale(scale);
+            Project()->SetCenter(MakePoint(4000, 2500));
+            Project()->SetBusy(false);
+            View()->RedrawMap();
+        };
+        QWidget *map = View()->PaintBoxMain();
+        showAt(20000);
+        const QPointF at(300, 200);
+        QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map, &wheel);
+        EXPECT_EQ(Project()->Scale(), c.wheelIn);
+        showAt(20000);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Minus, Qt::NoModifier);
+        EXPECT_EQ(Project()->Scale(), c.keyOut);
+    }
+}
+
 // Records the addresses the shell would open.
 class UrlRecorder : public QObject
 {
@@ -705,6 +838,48 @@ TEST_F(MainFormTest, ClosingWritesThePlacementAndEndsTheProgram)
     EXPECT_EQ(ReadSetting(QStringLiteral("MainHeight")), QStringLiteral("610"));
     EXPECT_EQ(ReadSetting(SettingKey::DbName), database.path()) << "the other keys stay";
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormTest, APlacementClosedAndOpenedAgainStaysOnAScreenWhoseAreaDoesNotStartAtTheOrigin)
+{
+    // 1920 x 1080 with a panel of 64 pixels on the left and a bar of 32 on top.
+    const QRect area(64, 32, 1856, 1048);
+    const struct
+    {
+        const char *what;
+        QRect window; // set by the user before closing; empty: where the first start put it
+    } cases[] = {
+        {"the first start's place", QRect()},
+        {"filling the whole area", area},
+        {"moved and resized", QRect(300, 32, 1000, 800)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSetting(QStringLiteral("MainTop"), QString());
+        WriteSetting(QStringLiteral("MainLeft"), QString());
+        WriteSetting(QStringLiteral("MainWidth"), QString());
+        WriteSetting(QStringLiteral("MainHeight"), QString());
+        CreateForm();
+        form->PlaceWindow(area);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (!c.window.isNull())
+            form->setGeometry(c.window);
+        const QRect expected = form->geometry();
+        ASSERT_EQ(expected.top(), area.top());
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            form->close();
+            form.reset();
+            CreateForm();
+            form->PlaceWindow(area);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            EXPECT_EQ(form->geometry(), expected);
+        }
+        form.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(MainFormTest, AFailedPlacementWriteIsShownAndTheWindowClosesAnyway)

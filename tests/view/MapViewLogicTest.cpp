@@ -169,4 +169,48 @@ TEST(PixelBoxTest, EmptyUnlessRightAndBottomLieBeyondLeftAndTop)
     EXPECT_FALSE((TPixelBox{10, 10, 11, 11}).IsEmpty());
 }
 
+TEST(ZoomStepTest, NotchDeltaFixedOrProportional)
+{
+    const struct
+    {
+        double scale;
+        int notches;
+        TZoomStepMode mode;
+        double delta;
+    } cases[] = {
+        {10000, 1, TZoomStepMode::Fixed, -1000},
+        {10000, -3, TZoomStepMode::Fixed, 3000},
+        {2000, 2, TZoomStepMode::Fixed, -2000},
+        {10000, 1, TZoomStepMode::Proportional, -2000},  // 10000 / 1.25
+        {10000, -1, TZoomStepMode::Proportional, 2500},  // 10000 * 1.25
+        {10000, 2, TZoomStepMode::Proportional, -3600},  // 10000 / 1.5625
+        {64000, -2, TZoomStepMode::Proportional, 36000}, // 64000 * 1.5625
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.notches);
+        EXPECT_NEAR(NotchScaleDelta(c.scale, c.notches, c.mode), c.delta, 1e-9);
+    }
+}
+
+TEST(ChordKeyTest, ConsoleSwitchKeysymsCountAsFunctionKeys)
+{
+    const struct
+    {
+        int qtKey;
+        quint32 keysym;
+        int key;
+    } cases[] = {
+        {Qt::Key_F5, 0xFFC2, Qt::Key_F5}, // an ordinary F5
+        {0, 0x1008FE05, Qt::Key_F5},      // XF86Switch_VT_5
+        {0, 0x1008FE01, Qt::Key_F1},      // the first
+        {0, 0x1008FE0C, Qt::Key_F12},     // the last
+        {0, 0x1008FE0D, 0},               // past them: nothing
+        {Qt::Key_A, 0x61, Qt::Key_A},     // other keys as they are
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.keysym);
+        EXPECT_EQ(ChordKeyOf(c.qtKey, c.keysym), c.key);
+    }
+}
+
 } // namespace

@@ -205,6 +205,102 @@ TEST_F(MapViewTest, NavigationKeysMoveTheViewOneFifthPerPress)
     }
 }
 
+TEST_F(MapViewTest, EveryLeftReleaseEndsAPanDrag)
+{
+    const struct
+    {
+        const char *where;
+        QPoint release;
+    } cases[] = {
+        {"inside the map", QPoint(250, 160)},
+        {"in the left edge band", QPoint(5, 150)},
+        {"in the bottom-right corner zone", QPoint(W - 3, H - 3)},
+        {"left of the map", QPoint(-40, 150)},
+        {"below the map", QPoint(200, H + 60)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        view->SetTool(toolPan);
+        ShowAt(10000);
+        Move(QPoint(200, 150));
+        Press(QPoint(200, 150));
+        ASSERT_EQ(view->CurrentTool(), toolPanDrag);
+        Move(c.release, Qt::LeftButton);
+        Release(c.release);
+        EXPECT_EQ(view->CurrentTool(), toolPan);
+        EXPECT_NE(view->CursorId(), int(crKulak));
+        // Back over the map without a button the map stays where it is.
+        const TGisPoint origin = project->ViewOrigin();
+        Move(QPoint(150, 120));
+        Move(QPoint(300, 200));
+        EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+    }
+}
+
+TEST_F(MapViewTest, APanDragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutTheButton)
+{
+    view->SetTool(toolPan);
+    ShowAt(10000);
+    Move(QPoint(200, 150));
+    Press(QPoint(200, 150));
+    Move(QPoint(220, 160), Qt::LeftButton);
+    const TGisPoint origin = project->ViewOrigin();
+    Move(QPoint(320, 260)); // the release reached another window
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+}
+
+TEST_F(MapViewTest, ADragThroughTheEdgeBandAndBackKeepsTheGrabbedPointUnderThePointer)
+{
+    view->SetTool(toolPan);
+    ShowAt(10000);
+    Move(QPoint(200, 150));
+    const TGisPoint grabbed = MapAt(QPoint(200, 150));
+    Press(QPoint(200, 150));
+    for (const QPoint p :
+         {QPoint(100, 150), QPoint(10, 140), QPoint(-30, 130), QPoint(8, 100), QPoint(150, 200)}) {
+        SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+        Move(p, Qt::LeftButton);
+        EXPECT_TRUE(Near(MapAt(p), grabbed, 1e-6));
+        EXPECT_EQ(view->CursorId(), int(crKulak)) << "no edge-scroll pointer during a drag";
+    }
+    Release(QPoint(150, 200));
+    EXPECT_EQ(view->CurrentTool(), toolPan);
+}
+
+TEST_F(MapViewTest, AZoomBoxReleasedInAnEdgeZoneOrOutsideTheMapZoomsToTheBox)
+{
+    const struct
+    {
+        const char *where;
+        QPoint release;
+        QPoint corner; // where the box ends: on the map
+    } cases[] = {
+        {"in the bottom-right corner zone", QPoint(W - 5, H - 5), QPoint(W - 5, H - 5)},
+        {"in the right band", QPoint(W - 10, 200), QPoint(W - 10, 200)},
+        {"outside the map", QPoint(W + 50, H + 80), QPoint(W - 1, H - 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        view->SetTool(toolZoomIn);
+        ShowAt(40000);
+        Move(QPoint(100, 80));
+        Press(QPoint(100, 80));
+        Move(QPoint(250, 150), Qt::LeftButton);
+        Move(c.release, Qt::LeftButton);
+        EXPECT_EQ(view->ZoomBox(), (TPixelBox{100, 80, c.release.x(), c.release.y()}));
+        const TGisPoint middle = Midpoint(MapAt(QPoint(100, 80)), MapAt(c.corner));
+        // The larger of the box's share of the width and of the height, times the scale, to 500.
+        const double share =
+            std::max((c.corner.x() - 100 + 1) / double(W), (c.corner.y() - 80 + 1) / double(H));
+        const double expected = std::round(share * 40000 / 500) * 500;
+        Release(c.release);
+        EXPECT_EQ(project->Scale(), expected);
+        EXPECT_TRUE(Near(project->GetCenter(), middle, 1e-6));
+        EXPECT_FALSE(view->ZoomBoxActive());
+    }
+}
+
 // --- Zoom ---
 
 TEST_F(MapViewTest, WheelNotchesChangeTheScaleAroundTheCentre)
@@ -224,6 +320,43 @@ TEST_F(MapViewTest, WheelNotchesChangeTheScaleAroundTheCentre)
         QApplication::sendEvent(Box(), &wheel);
         EXPECT_TRUE(wheel.isAccepted());
         EXPECT_EQ(project->Scale(), c.scale);
+        EXPECT_TRUE(Near(project->GetCenter(), centre, 1e-6));
+    }
+}
+
+TEST_F(MapViewTest, ProportionalStepsDivideOrMultiplyTheScaleBy1Point25WithinTheLimits)
+{
+    view->SetZoomStepMode(TZoomStepMode::Proportional);
+    const struct
+    {
+        double before;
+        int delta;       // wheel delta; 0: the key below
+        const char *key; // "+" or "-"
+        double after;
+    } cases[] = {
+        {10000, 120, nullptr, 8000},
+        {10000, -120, nullptr, 12500},
+        {10000, 240, nullptr, 6500}, // 6400 to the nearest 500
+        {10000, 0, "+", 8000},
+        {10000, 0, "-", 12500},
+        {2500, 120, nullptr, 2000},
+        {2000, 120, nullptr, 2000},        // the nearest limit
+        {4500000, -120, nullptr, 5000000}, // 5 625 000 is beyond the far limit
+        {5000000, -360, nullptr, 5000000},
+    };
+    Move(QPoint(50, 60));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " " << c.delta << (c.key ? c.key : ""));
+        ShowAt(c.before);
+        const TGisPoint centre = project->GetCenter();
+        if (c.key) {
+            KeyDown(c.key[0] == '+' ? Qt::Key_Plus : Qt::Key_Minus, {}, QString::fromLatin1(c.key));
+        } else {
+            QWheelEvent wheel(QPointF(50, 60), Box()->mapToGlobal(QPointF(50, 60)), QPoint(),
+                              QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(Box(), &wheel);
+        }
+        EXPECT_EQ(project->Scale(), c.after);
         EXPECT_TRUE(Near(project->GetCenter(), centre, 1e-6));
     }
 }
@@ -613,6 +746,32 @@ TEST_F(MapViewTest, DeveloperChordReachesTheWindowWhateverHasTheFocus)
     QTest::keyClick(host->windowHandle(), Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->TestLabel()->isHidden());
     EXPECT_FALSE(view->DeveloperChordArmed());
+}
+
+TEST_F(MapViewTest, DeveloperChordCountsAReleaseWhosePressTheServerKept)
+{
+    // X servers keep the press of Ctrl+Alt+F1..F12 (console switching) and hand on the release,
+    // with the console-switch keysym, for which Qt has no key of its own.
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 keysym) {
+        QKeyEvent event(type, key, modifiers, 0, keysym, 0);
+        QApplication::sendEvent(host->windowHandle(), &event);
+    };
+    const quint32 switchVt5 = 0x1008FE05;
+    QTest::keyClick(host->windowHandle(), Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    ASSERT_TRUE(view->DeveloperChordArmed());
+    send(QEvent::KeyRelease, 0, ctrlAlt, switchVt5);
+    EXPECT_FALSE(view->TestLabel()->isHidden());
+    EXPECT_FALSE(view->DeveloperChordArmed());
+
+    // A press the window saw counts once: its release does not count again.
+    QTest::keyClick(host->windowHandle(), Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    send(QEvent::KeyPress, Qt::Key_F5, ctrlAlt, 0xFFC2); // F5
+    EXPECT_TRUE(view->TestLabel()->isHidden());
+    QTest::keyClick(host->windowHandle(), Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+    send(QEvent::KeyRelease, Qt::Key_F5, ctrlAlt, 0xFFC2);
+    EXPECT_TRUE(view->DeveloperChordArmed());
+    EXPECT_TRUE(view->TestLabel()->isHidden());
 }
 
 TEST_F(MapViewTest, DeveloperChordF4ShowsTheObjectOfTheCodeEntered)

@@ -1,6 +1,7 @@
 #include "MapViewFixture.h"
 #include "view/MiniMapForm.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -185,6 +186,42 @@ TEST_F(MiniMapTest, DeactivationHidesItAndActivationShowsItWhereItWas)
     view->ApplicationDeactivated();
     view->ApplicationActivated();
     EXPECT_EQ(view->MiniMap(), nullptr);
+}
+
+TEST_F(MiniMapTest, ItMovesWithTheMainWindowAndStaysOnTheScreen)
+{
+    TMiniMapForm *form = Shown();
+    ASSERT_NE(form, nullptr);
+    const QPoint start = form->pos();
+    const QPoint offset = start - host->pos();
+    const struct
+    {
+        QPoint by;
+    } cases[] = {{QPoint(40, 30)}, {QPoint(-25, 60)}, {QPoint(-15, -90)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.by.x() << "," << c.by.y());
+        host->move(host->pos() + c.by);
+        QApplication::processEvents();
+        EXPECT_EQ(form->pos() - host->pos(), offset) << "the mini-map keeps its place on the main window";
+    }
+
+    // Moved far off the screen, the main window leaves the mini-map on the screen.
+    const QRect area = host->screen()->availableGeometry();
+    host->move(area.left() - 5000, area.top() - 5000);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(form->frameGeometry()));
+}
+
+TEST_F(MiniMapTest, ShownAgainAfterTheApplicationWasMinimisedItIsNotMinimised)
+{
+    TMiniMapForm *form = Shown();
+    ASSERT_NE(form, nullptr);
+    form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    view->ApplicationDeactivated();
+    EXPECT_FALSE(view->MiniMapVisible());
+    view->ApplicationActivated();
+    EXPECT_TRUE(view->MiniMapVisible());
+    EXPECT_FALSE(form->isMinimized());
 }
 
 TEST_F(MiniMapTest, ClosingFreesItAndShowingAgainCreatesItAtTheStart)
