@@ -694,6 +694,11 @@ protected:
     }
     void Release(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
+        // As under X, the release of a modifier key carries the state before it: its own modifier.
+        if (key == Qt::Key_Alt)
+            modifiers |= Qt::AltModifier;
+        else if (key == Qt::Key_Shift)
+            modifiers |= Qt::ShiftModifier;
         QTest::keyRelease(form->windowHandle(), key, modifiers);
     }
 };
