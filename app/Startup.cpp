@@ -3,6 +3,7 @@
 #include "app/LoginDialog.h"
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
+#include "app/base/EngineRoot.h"
 #include "app/base/FileList.h"
 #include "app/base/MemoryStatus.h"
 #include "app/base/Settings.h"
@@ -77,8 +78,9 @@ int RunOrientir(int argc, char **argv)
 {
     FixNumberFormat();
 
-    // The embedded engine of the current folder, before anything touches the client library.
-    db::SetupEmbeddedEngine(QDir::current().filePath(QStringLiteral("intl")));
+    // The embedded engine of the current folder (or else of the program folder), before anything
+    // touches the client library.
+    db::SetupEmbeddedEngine(FindEngineRoot());
 
     ClearStartupLog();
     AddStartupLogLines(MemoryLogLines(ReadMemoryStatus()));

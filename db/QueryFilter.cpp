@@ -53,7 +53,22 @@ bool isNullValue(const QString &value)
     return v.isEmpty() || v == u"null" || v == u"is null";
 }
 
-// Words of a search text: split at blanks and line breaks; a quoted stretch stays in its word.
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// An apostrophe between two letters or digits belongs to its word (В'ячеслав, О'Брайен).
+bool isInWordApostrophe(const QString &text, qsizetype i)
+{
+    return text.at(i) == u'\'' && i > 0 && i + 1 < text.size() && isWordCharacter(text.at(i - 1)) &&
+           isWordCharacter(text.at(i + 1));
+}
+
+// Words of a search text: split at blanks and line breaks. A quote that starts a word (nothing but
+// a blank, a line break or punctuation before it) opens a stretch that stays in its word up to the
+// next such quote that is not an apostrophe inside a word; without one the quote is an ordinary
+// character.
 QStringList searchWords(const QString &text)
 {
     QStringList words;
@@ -64,16 +79,19 @@ QStringList searchWords(const QString &text)
             if (!word.isEmpty())
                 words.append(word);
             word.clear();
-        } else if (c == u'\'' || c == u'"') {
-            const qsizetype close = text.indexOf(c, i + 1);
-            if (close < 0) {
-                word += c;
-            } else {
-                word += QStringView(text).mid(i, close - i + 1);
-                i = close;
-            }
-        } else {
+            continue;
+        }
+        const bool opensStretch = (c == u'\'' || c == u'"') && (i == 0 || !isWordCharacter(text.at(i - 1)));
+        qsizetype close = -1;
+        if (opensStretch) {
+            for (close = text.indexOf(c, i + 1); close >= 0 && isInWordApostrophe(text, close);)
+                close = text.indexOf(c, close + 1);
+        }
+        if (close < 0) {
             word += c;
+        } else {
+            word += QStringView(text).mid(i, close - i + 1);
+            i = close;
         }
     }
     if (!word.isEmpty())

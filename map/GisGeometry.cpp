@@ -216,28 +216,83 @@ TGisPointArray ReversePoints(const TGisPointArray &points)
 
 void RemoveDuplicateVertices(TGisPointArray &points)
 {
-    std::size_t i = 0;
-    while (i < points.size()) {
-        const std::size_t n = points.size();
-        const std::size_t prev = i == 0 ? n - 1 : i - 1;
-        const std::size_t next = i + 1 == n ? 0 : i + 1;
-        if (!PointsEqual(points[i], points[next])) {
-            ++i;
-            continue;
-        }
-        const std::size_t afterNext = next + 1 == n ? 0 : next + 1;
-        if (PointsEqual(points[prev], points[afterNext])) {
-            // An out-and-back spike X, Y, Y, X: both Y go.
-            const std::size_t high = std::max(i, next);
-            const std::size_t low = std::min(i, next);
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(high));
-            if (low != high)
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(low));
-            i = 0;
-        } else {
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+    // The rule walks the ring from its first vertex and starts again after each spike; everything
+    // before the spike is clean then, so one pass with a stack of surviving vertices gives the same
+    // result. A run of equal vertices keeps its last one and stays open until the vertex after it
+    // arrives: when that one equals the vertex before the run, the run was an out-and-back spike and
+    // goes, and the two equal vertices around it form a new run. Before the first vertex lies the
+    // last one of the ring, which the walk has not reached yet; the closing edge is settled at the
+    // end, as the walk settles it when it arrives there.
+    struct Survivor
+    {
+        std::size_t Index;
+        bool Run; // stands for two or more equal vertices whose fate is open
+    };
+    const std::size_t n = points.size();
+    if (n == 0)
+        return;
+    std::vector<Survivor> kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisPoint &p = points[i];
+        for (;;) {
+            if (kept.empty()) {
+                kept.push_back({i, false});
+                break;
+            }
+            Survivor &top = kept.back();
+            if (PointsEqual(points[top.Index], p)) {
+                top = {i, true};
+                break;
+            }
+            if (top.Run) {
+                const TGisPoint &before =
+                    kept.size() >= 2 ? points[kept[kept.size() - 2].Index] : points[n - 1];
+                if (PointsEqual(before, p)) {
+                    kept.pop_back();
+                    continue; // p may now repeat the new top
+                }
+                top.Run = false;
+            }
+            kept.push_back({i, false});
+            break;
         }
     }
+
+    // The survivors from kept[first] to kept[last - 1] form the ring; both ends may still go.
+    std::size_t first = 0;
+    std::size_t last = kept.size();
+    const auto at = [&](std::size_t k) -> const TGisPoint & { return points[kept[k].Index]; };
+    for (;;) {
+        if (last - first <= 1) {
+            first = last; // a lone vertex is its own neighbour
+            break;
+        }
+        if (kept[last - 1].Run) {
+            // The run at the end meets the first vertex across the closing edge.
+            if (PointsEqual(at(last - 2), at(first))) {
+                --last;
+                continue;
+            }
+            kept[last - 1].Run = false;
+        }
+        if (!PointsEqual(at(last - 1), at(first)))
+            break;
+        // Equal vertices on both ends of the closing edge.
+        if (last - first == 2 || PointsEqual(at(last - 2), at(first + 1))) {
+            --last;
+            ++first;
+            continue;
+        }
+        --last; // the first vertex stays
+        break;
+    }
+
+    // Survivors keep their order; the array is compacted in place.
+    std::size_t out = 0;
+    for (std::size_t k = first; k < last; ++k)
+        points[out++] = points[kept[k].Index];
+    points.resize(out);
 }
 
 TGisRingOrientation RingOrientation(const TGisPointArray &points)
@@ -268,23 +323,25 @@ TGisRingOrientation RingOrientation(const TGisPointArray &points)
 
 bool PointInPolygon(const TGisPoint &p, const TGisPointArray &ring)
 {
+    // Crossings of the ray from p towards larger vertical values. Each edge is half-open in the
+    // horizontal: an end level with p counts as lying beyond it, so a vertex on the ray is counted
+    // once where the outline passes through it and not at all (or twice) where it only touches.
     const std::size_t n = ring.size();
     int crossings = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TGisPoint &a = ring[i];
         const TGisPoint &b = ring[i + 1 == n ? 0 : i + 1];
-        if (a.Y == b.Y)
-            continue;
-        if ((a.Y > p.Y && b.Y > p.Y) || (a.Y < p.Y && b.Y < p.Y))
-            continue;
-        if (std::max(a.Y, b.Y) == p.Y) {
-            ++crossings;
-            continue;
-        }
-        if (std::min(a.Y, b.Y) == p.Y)
-            continue;
-        const double t = (p.Y - a.Y) / (b.Y - a.Y);
-        if (t > 0 && t < 1 && a.X + t * (b.X - a.X) >= p.X)
+        if ((a.Y >= p.Y) == (b.Y >= p.Y))
+            continue; // level edges and edges wholly on one side
+        // The end level with p is where the edge meets the ray; elsewhere the crossing is computed.
+        double vertical;
+        if (a.Y == p.Y)
+            vertical = a.X;
+        else if (b.Y == p.Y)
+            vertical = b.X;
+        else
+            vertical = a.X + (p.Y - a.Y) / (b.Y - a.Y) * (b.X - a.X);
+        if (vertical >= p.X)
             ++crossings;
     }
     const TGisRect bounds = BoundsOf(ring);

@@ -3,6 +3,7 @@
 #include "app/base/LoadProgress.h"
 #include "db/Query.h"
 #include "map/GisObjectKinds.h"
+#include "map/GisPointLimits.h"
 #include "map/GisPointRecord.h"
 #include "map/GisProject.h"
 #include "map/GisStandardStyles.h"
@@ -106,6 +107,16 @@ public:
     throw std::runtime_error(message.toStdString());
 }
 
+[[noreturn]] void ThrowMapPointLimit(int objCode, qint64 declared, qint64 before)
+{
+    throw TGisPointLimitError(QStringLiteral("The points of object %1 (%2 declared) bring the map to more "
+                                             "than the limit of %3 points (%4 before it)")
+                                  .arg(objCode)
+                                  .arg(declared)
+                                  .arg(GisMaxMapPoints)
+                                  .arg(before));
+}
+
 // Reads the object rows into the project from slot 0 on; returns the number of objects stored. On an
 // error the slots left over are dropped before the error goes on.
 int ReadObjects(TGisProject &project, TData &data, TTransInfo &transport, const QByteArray &mainBuffer,
@@ -129,6 +140,7 @@ int ReadObjects(TGisProject &project, TData &data, TTransInfo &transport, const 
 
         TGisSliceInflater inflater;
         QByteArray pointBuffer;
+        qint64 mapPoints = 0; // declared so far
         int n = 0;
         for (bool more = rows.first(); more && !LoadAbortRequested(); more = rows.next()) {
             ++n;
@@ -156,8 +168,17 @@ int ReadObjects(TGisProject &project, TData &data, TTransInfo &transport, const 
                 inflater.Inflate(mainBuffer.constData() + offset, static_cast<std::size_t>(length),
                                  pointBuffer);
             }
-            DecodePointRecord(reinterpret_cast<const unsigned char *>(pointBuffer.constData()),
-                              static_cast<std::size_t>(pointBuffer.size()), base, *object);
+            const auto *record = reinterpret_cast<const unsigned char *>(pointBuffer.constData());
+            const auto recordSize = static_cast<std::size_t>(pointBuffer.size());
+            // Rows may share a slice, so the map as a whole has a limit too. A count above the limit
+            // of one object is refused by the decoder.
+            const qint64 declared = DeclaredPointCount(record, recordSize);
+            if (declared <= GisMaxObjectPoints) {
+                if (declared > GisMaxMapPoints - mapPoints)
+                    ThrowMapPointLimit(object->Code(), declared, mapPoints);
+                mapPoints += declared;
+            }
+            DecodePointRecord(record, recordSize, base, *object);
 
             if (layer == LayerRoutes)
                 transport.AddMarsh(static_cast<TGisMarsh *>(object.get()));

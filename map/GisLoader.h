@@ -9,10 +9,12 @@ class TTransInfo;
 // Reads the whole map of the open map database into an empty project: the 15 standard styles, one
 // object per object row with its points decoded from the main record's point blob, routes and
 // stops registered with the transport index (which is emptied first), and the route stop lists.
-// Returns at once when a load is already running or there is no project. Database errors and a
-// point slice that lies outside the point blob end the load with an exception (db::Error or
-// std::runtime_error); the objects read until then stay in the project, which keeps only the slots
-// it filled. The abort request ends the load after the current row.
+// Returns at once when a load is already running or there is no project. Database errors, a
+// point slice that lies outside the point blob, and a record that declares more points than one
+// object or the whole map may hold (GisMaxObjectPoints, GisMaxMapPoints) end the load with an
+// exception (db::Error, std::runtime_error or TGisPointLimitError, naming the object); the objects
+// read until then stay in the project, which keeps only the slots it filled. The abort request ends
+// the load after the current row.
 void LoadMap(TGisProject *project, TData &data, TTransInfo &transport);
 // The same with the process-wide map data module and transport index. Throws std::runtime_error
 // when no map data module exists.

@@ -2,6 +2,7 @@
 
 #include "map/GisGeometry.h"
 #include "map/GisObject.h"
+#include "map/GisPointLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +82,9 @@ qint64 RecordBytesNeeded(const QByteArray &record)
     FieldReader reader(reinterpret_cast<const unsigned char *>(record.constData()) + 1,
                        static_cast<std::size_t>(countWidth));
     const qint64 count = wide ? reader.Field(true) : static_cast<quint16>(reader.Field(false));
+    // A count above the limit is refused by the decoder; its header is all it needs to see.
+    if (count > GisMaxObjectPoints)
+        return 1 + countWidth;
     return 1 + countWidth + std::max<qint64>(count, 0) * LargestEntry;
 }
 
@@ -159,23 +163,49 @@ void InflatePointSlice(const char *slice, std::size_t length, QByteArray &out)
     inflater.Inflate(slice, length, out);
 }
 
-qint64 DecodePointRecord(const unsigned char *data, std::size_t size, const TGisBaseRect &base,
-                         TGisObject &object)
+namespace {
+
+// Reads the header and the count; 0 for a record without points.
+qint64 ReadCount(FieldReader &reader)
 {
-    FieldReader reader(data, size);
     if (reader.AtEnd())
         return 0;
     const quint8 header = reader.Byte();
     if ((header & HeaderMarkMask) != HeaderMark)
         return 0;
+    // A 2-byte count is unsigned (0..65535), a 4-byte count signed.
     const qint64 count =
         (header & HeaderWideCount) ? reader.Field(true) : static_cast<quint16>(reader.Field(false));
-    if (count <= 0)
+    return std::max<qint64>(count, 0);
+}
+
+} // namespace
+
+qint64 DeclaredPointCount(const unsigned char *data, std::size_t size)
+{
+    FieldReader reader(data, size);
+    return ReadCount(reader);
+}
+
+qint64 DecodePointRecord(const unsigned char *data, std::size_t size, const TGisBaseRect &base,
+                         TGisObject &object)
+{
+    FieldReader reader(data, size);
+    const qint64 count = ReadCount(reader);
+    if (count == 0)
         return 0;
+    if (count > GisMaxObjectPoints)
+        throw TGisPointLimitError(QStringLiteral("The points of object %1 declare %2 points, more than the "
+                                                 "limit of %3 points for one object")
+                                      .arg(object.Code())
+                                      .arg(count)
+                                      .arg(GisMaxObjectPoints));
 
     const bool dropClosingPoint = !object.IsLineKind();
     const auto add = [&](qint64 entry, const TGisPoint &p) {
-        if (entry == count && dropClosingPoint && PointsEqual(p, object.GetPoint(0)))
+        // Only a point that is there can be repeated: a lone point at (0, 0) stays.
+        if (entry == count && dropClosingPoint && object.PointCount() > 0 &&
+            PointsEqual(p, object.GetPoint(0)))
             return;
         object.AddPoint(p);
     };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <zlib.h>
@@ -48,7 +49,14 @@ QByteArray HexToBytes(const QString &text)
     throw TGisCompressionError(QString::fromLatin1(text));
 }
 
-QByteArray InflateStream(const QByteArray &compressed)
+// Bytes that hold maxPoints points: the seed, the points, and a part record that is ignored.
+qint64 RecordBytesFor(qint64 maxPoints)
+{
+    return (std::max<qint64>(maxPoints, 0) + 1) * RecordSize + (RecordSize - 1);
+}
+
+// Inflates a whole zlib stream of at most limit bytes; more is refused as soon as it comes out.
+QByteArray InflateStream(const QByteArray &compressed, qint64 limit, qint64 maxPoints)
 {
     z_stream stream{};
     int code = inflateInit(&stream);
@@ -59,14 +67,21 @@ QByteArray InflateStream(const QByteArray &compressed)
     QByteArray out;
     const qsizetype chunk = std::max<qsizetype>(4096, compressed.size() * 4);
     for (;;) {
-        const qsizetype used = static_cast<qsizetype>(stream.total_out);
-        out.resize(used + chunk);
+        const auto used = static_cast<qint64>(stream.total_out);
+        if (used > limit) {
+            inflateEnd(&stream);
+            throw TGisPointLimitError(
+                QStringLiteral("The point text holds more than %1 points").arg(maxPoints));
+        }
+        // One byte beyond the limit is enough to know that it was passed.
+        const qsizetype room = static_cast<qsizetype>(std::min<qint64>(chunk, limit + 1 - used));
+        out.resize(static_cast<qsizetype>(used) + room);
         stream.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-        stream.avail_out = static_cast<uInt>(chunk);
+        stream.avail_out = static_cast<uInt>(room);
         code = inflate(&stream, Z_NO_FLUSH);
-        if (code == Z_STREAM_END)
+        if (code == Z_STREAM_END && static_cast<qint64>(stream.total_out) <= limit)
             break;
-        if (code != Z_OK) {
+        if (code != Z_OK && code != Z_STREAM_END) {
             // Z_BUF_ERROR here means the input ended before the stream did.
             const z_stream failed = stream;
             inflateEnd(&stream);
@@ -106,12 +121,38 @@ double FromBits(std::uint64_t bits)
 
 } // namespace
 
-TGisPointArray DecodePointsText(const QString &text)
+qsizetype PointsTextLengthLimit(qint64 maxPoints)
 {
+    // Stored blocks are the worst any compressor produces; compressBound covers them.
+    return 2 * static_cast<qsizetype>(compressBound(static_cast<uLong>(RecordBytesFor(maxPoints))));
+}
+
+bool LooksLikePointsText(const QString &text, qint64 maxPoints)
+{
+    if (text.size() < 4 || text.size() % 2 != 0 || text.size() > PointsTextLengthLimit(maxPoints))
+        return false;
+    for (const QChar c : text) {
+        if (HexDigitValue(c) < 0)
+            return false;
+    }
+    // A zlib header: deflate with a window of at most 32 KB, and a check on both bytes.
+    const int method = HexDigitValue(text[0]) * 16 + HexDigitValue(text[1]);
+    const int flags = HexDigitValue(text[2]) * 16 + HexDigitValue(text[3]);
+    return (method & 0x0F) == 8 && (method >> 4) <= 7 && (method * 256 + flags) % 31 == 0;
+}
+
+TGisPointArray DecodePointsText(const QString &text, qint64 maxPoints)
+{
+    if (text.size() > PointsTextLengthLimit(maxPoints))
+        throw TGisPointLimitError(QStringLiteral("A point text of %1 characters is longer than the %2 "
+                                                 "characters that %3 points can take")
+                                      .arg(text.size())
+                                      .arg(PointsTextLengthLimit(maxPoints))
+                                      .arg(maxPoints));
     const QByteArray compressed = HexToBytes(text);
     if (compressed.isEmpty())
         return {};
-    const QByteArray records = InflateStream(compressed);
+    const QByteArray records = InflateStream(compressed, RecordBytesFor(maxPoints), maxPoints);
     if (records.size() < RecordSize)
         return {};
     const qsizetype count = records.size() / RecordSize - 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "map/GisPointLimits.h"
 
 #include <QString>
 
@@ -21,9 +22,19 @@ private:
     QString m_message;
 };
 
+// The longest text that can hold maxPoints points, however its records were compressed.
+qsizetype PointsTextLengthLimit(qint64 maxPoints = GisMaxObjectPoints);
+
+// Shaped like a point text of at most maxPoints points: an even run of hex digits, no longer than
+// PointsTextLengthLimit(maxPoints), whose first two bytes are a zlib stream header. Cheap; says
+// nothing about whether the stream inflates.
+bool LooksLikePointsText(const QString &text, qint64 maxPoints = GisMaxObjectPoints);
+
 // Empty array for an empty text, an odd length, a non-hex character or fewer than 16 inflated
-// bytes. Throws TGisCompressionError when the bytes are not a valid zlib stream.
-TGisPointArray DecodePointsText(const QString &text);
+// bytes. Throws TGisCompressionError when the bytes are not a valid zlib stream, and
+// TGisPointLimitError for a text longer than PointsTextLengthLimit(maxPoints) or one that inflates
+// to more than maxPoints points; inflating stops there.
+TGisPointArray DecodePointsText(const QString &text, qint64 maxPoints = GisMaxObjectPoints);
 
 // The reverse, for tools and tests: upper-case hex of the compressed records chained from seed.
 QString EncodePointsText(const TGisPointArray &points, const TGisPoint &seed = TGisPoint{});

@@ -85,6 +85,9 @@ namespace {
 
 const QColor kMeasureColor(0, 128, 0);
 constexpr int kClipboardTimerMs = 500;
+// The clipboard watcher compares with objects of the user layer; a text that could hold more
+// points than this is not even decoded.
+constexpr qint64 kClipboardMaxPoints = 100'000;
 
 int DotsPerMetre(int dotsPerInch)
 {
@@ -825,12 +828,24 @@ void TMapView::StartClipboardWatcher()
 
 void TMapView::WatchClipboard(const QTime &now)
 {
-    if (now.second() != 0 || !m_project)
+    // One look in the first second of each minute, however often the timer fires within it.
+    if (now.second() != 0) {
+        m_clipboardMinute = -1;
+        return;
+    }
+    const int minute = now.hour() * 60 + now.minute();
+    if (minute == m_clipboardMinute)
+        return;
+    m_clipboardMinute = minute;
+    if (!m_project)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard->text();
+    if (!LooksLikePointsText(text, kClipboardMaxPoints))
+        return;
     TGisPointArray points;
     try {
-        points = DecodePointsText(clipboard->text());
+        points = DecodePointsText(text, kClipboardMaxPoints);
     } catch (const std::exception &) {
         return;
     }

@@ -209,7 +209,8 @@ public:
     // The layer of the user data file (-1 while none was loaded).
     std::function<int()> UserLayerCode;
     void StartClipboardWatcher();
-    // One look at the clipboard; acts only in the first second of a minute.
+    // One look at the clipboard; acts once in the first second of each minute, and only on a text
+    // shaped like a point text of a size that a user object can have.
     void WatchClipboard(const QTime &now);
 
     // --- Input handlers (the paint box forwards its events) ---
@@ -299,4 +300,5 @@ private:
     bool m_miniMapWasVisible = false;
     TApplicationActivation *m_activation = nullptr;
     QTimer *m_clipboardTimer = nullptr;
+    int m_clipboardMinute = -1; // minute of the day of the last look, while its first second lasts
 };

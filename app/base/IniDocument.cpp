@@ -1,10 +1,26 @@
 #include "app/base/IniDocument.h"
 
+#include <optional>
+
 namespace {
 
 bool SameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The name of a section line ("[name]", optionally followed by a comment); nothing for other lines.
+std::optional<QString> SectionName(const QString &line)
+{
+    if (!line.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0)
+        return std::nullopt;
+    const QString rest = line.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(u';'))
+        return std::nullopt;
+    return line.mid(1, close - 1).trimmed();
 }
 
 } // namespace
@@ -18,17 +34,18 @@ IniDocument IniDocument::parse(const QString &text)
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = document.findSection(name);
+        if (const std::optional<QString> name = SectionName(line)) {
+            current = document.findSection(*name);
             if (!current) {
-                document.m_sections.push_back({name, {}});
+                document.m_sections.push_back({*name, {}});
                 current = &document.m_sections.back();
             }
             continue;
         }
-        if (!current)
+        if (!current) {
+            document.m_preamble.append(line);
             continue;
+        }
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             current->lines.push_back({QString(), line, false});
@@ -41,7 +58,9 @@ IniDocument IniDocument::parse(const QString &text)
 QString IniDocument::toText() const
 {
     QString text;
-    bool first = true;
+    for (const QString &line : m_preamble)
+        text += line + u'\n';
+    bool first = m_preamble.isEmpty();
     for (const Section &section : m_sections) {
         if (!first)
             text += u'\n';

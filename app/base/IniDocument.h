@@ -7,8 +7,10 @@
 
 // The contents of an INI-layout text: "[section]" lines, each followed by "key=value" lines.
 // Parsing trims every line and trims key and value on their side of the first "="; comment lines
-// (starting with ";") and lines before the first section are dropped. Section and key names compare
-// without regard to letter case; a section that appears twice is merged into its first appearance.
+// (starting with ";") are dropped. A section line may end in a comment ("[COMMON] ; note"). Lines
+// before the first section are not read but kept, so that a rewrite never loses keys that the
+// reader could not place. Section and key names compare without regard to letter case; a section
+// that appears twice is merged into its first appearance.
 class IniDocument
 {
 public:
@@ -40,5 +42,6 @@ private:
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
 
+    QStringList m_preamble; // lines before the first section, trimmed
     std::vector<Section> m_sections;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -26,7 +27,45 @@ QString ProgramFilePath()
 
 enum class ReadResult { Read, Missing, Failed };
 
-ReadResult ReadDocument(const QString &path, IniDocument &document, QString *error = nullptr)
+// How the file was written, so that a rewrite keeps it. Files are Windows-1251; one that starts
+// with a UTF-8 byte-order mark was saved by an editor in UTF-8 and is read and written back so.
+struct FileEncoding
+{
+    bool byteOrderMark = false;
+    bool utf8 = false;
+};
+
+const QByteArray &Utf8ByteOrderMark()
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    return mark;
+}
+
+QString DecodeSettings(const QByteArray &bytes, FileEncoding &encoding)
+{
+    encoding = FileEncoding{};
+    if (!bytes.startsWith(Utf8ByteOrderMark()))
+        return DecodeCp1251(bytes);
+    encoding.byteOrderMark = true;
+    const QByteArray rest = bytes.mid(Utf8ByteOrderMark().size());
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder.decode(rest);
+    if (!decoder.hasError()) {
+        encoding.utf8 = true;
+        return text;
+    }
+    // Not UTF-8 after all: the byte-for-byte code page keeps every byte for the rewrite.
+    return DecodeCp1251(rest);
+}
+
+QByteArray EncodeSettings(const QString &text, const FileEncoding &encoding)
+{
+    const QByteArray body = encoding.utf8 ? text.toUtf8() : EncodeCp1251(text);
+    return encoding.byteOrderMark ? Utf8ByteOrderMark() + body : body;
+}
+
+ReadResult ReadDocument(const QString &path, IniDocument &document, FileEncoding &encoding,
+                        QString *error = nullptr)
 {
     QFile file(path);
     if (!file.exists())
@@ -36,7 +75,7 @@ ReadResult ReadDocument(const QString &path, IniDocument &document, QString *err
             *error = file.errorString();
         return ReadResult::Failed;
     }
-    document = IniDocument::parse(DecodeCp1251(file.readAll()));
+    document = IniDocument::parse(DecodeSettings(file.readAll(), encoding));
     return ReadResult::Read;
 }
 
@@ -86,7 +125,8 @@ void SetSettingsFilePath(const QString &path)
 QString ReadSetting(const QString &key, const QString &fallback, const QString &section)
 {
     IniDocument document;
-    if (ReadDocument(SettingsFilePath(), document) != ReadResult::Read)
+    FileEncoding encoding;
+    if (ReadDocument(SettingsFilePath(), document, encoding) != ReadResult::Read)
         return fallback;
     return document.value(section, key, fallback);
 }
@@ -108,16 +148,18 @@ void WriteSetting(const QString &key, const QString &value, const QString &secti
 
     const QString path = SettingsFilePath();
     IniDocument document;
+    FileEncoding encoding;
     QString error;
     // Rewriting a file that could not be read would throw its other settings away.
-    if (ReadDocument(path, document, &error) == ReadResult::Failed)
+    if (ReadDocument(path, document, encoding, &error) == ReadResult::Failed)
         throw SettingsError(QStringLiteral("Не удалось прочитать файл настроек \"%1\": %2").arg(path, error));
     document.setValue(trimmedSection, trimmedKey, value.trimmed());
 
     QSaveFile file(path);
     // Where no temporary file can be made beside it, an existing writable file is rewritten in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeCp1251(document.toText())) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeSettings(document.toText(), encoding)) < 0 ||
+        !file.commit())
         throw SettingsError(
             QStringLiteral("Не удалось записать файл настроек \"%1\": %2").arg(path, file.errorString()));
 }

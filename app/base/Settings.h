@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 
-// The settings file: one INI-layout file in Windows-1251 beside the program. Every read and every
-// write is a complete pass over the file; nothing is cached.
+// The settings file: one INI-layout file in Windows-1251 (UTF-8 when it starts with a byte-order
+// mark) beside the program. Every read and every write is a complete pass over the file; nothing is
+// cached, and a rewrite keeps the file's encoding.
 
 // Raised when the settings file cannot be written (or, before a write, cannot be read).
 class SettingsError : public std::runtime_error

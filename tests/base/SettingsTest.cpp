@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,7 +109,10 @@ TEST_F(SettingsTest, RewriteKeepsUnknownKeysAndSectionsAndDropsComments)
     WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
     WriteSetting(SettingKey::MainWidth, QStringLiteral("800"));
     const QString text = readFile();
-    EXPECT_EQ(text, QStringLiteral("[Common]\n"
+    // The key before any section is not read, but it is not thrown away either.
+    EXPECT_EQ(text, QStringLiteral("orphan=1\n"
+                                   "\n"
+                                   "[Common]\n"
                                    "Custom=keep me\n"
                                    "MainLeft=40\n"
                                    "MainWidth=800\n"
@@ -116,6 +121,88 @@ TEST_F(SettingsTest, RewriteKeepsUnknownKeysAndSectionsAndDropsComments)
                                    "Zoom=5\n"
                                    "loose line\n"));
     EXPECT_EQ(ReadSetting(QStringLiteral("zoom"), QString(), QStringLiteral("viewer")), QStringLiteral("5"));
+}
+
+// All bytes of a literal, zero bytes included.
+template <std::size_t N> QByteArray Raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+struct OddFile
+{
+    const char *name;
+    QByteArray bytes;
+    // Keys of "COMMON" the reader must see, with their values.
+    std::vector<std::pair<QString, QString>> readable;
+    // Lines that must still be in the file, byte for byte, after the program wrote a setting.
+    QList<QByteArray> kept;
+};
+
+std::vector<OddFile> OddFiles()
+{
+    return {
+        {"UTF-8 byte-order mark",
+         QByteArray(
+             "\xEF\xBB\xBF[COMMON]\r\nDBNAME=/srv/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/city.fdb\r\n"
+             "MainTop=5\r\n"),
+         {{SettingKey::DbName, QStringLiteral("/srv/Карта/city.fdb")},
+          {SettingKey::MainTop, QStringLiteral("5")}},
+         {"DBNAME=/srv/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/city.fdb", "MainTop=5"}},
+        {"byte-order mark over Windows-1251 text",
+         QByteArray("\xEF\xBB\xBF[COMMON]\nUSER=\xCA\xE0\xF0\xF2\xE0\n"),
+         {{SettingKey::User, QStringLiteral("Карта")}},
+         {"USER=\xCA\xE0\xF0\xF2\xE0"}},
+        {"comment after the section name",
+         QByteArray("[COMMON] ; written by the installer\nDBNAME=/srv/city.fdb\nPASSWORD=x\n"),
+         {{SettingKey::DbName, QStringLiteral("/srv/city.fdb")}, {SettingKey::Password, QStringLiteral("x")}},
+         {"DBNAME=/srv/city.fdb", "PASSWORD=x"}},
+        {"comment right after the bracket",
+         QByteArray("[COMMON];note\nUSER=admin\n"),
+         {{SettingKey::User, QStringLiteral("admin")}},
+         {"USER=admin"}},
+        // Lines the reader cannot place are not read, and survive.
+        {"section line without its bracket",
+         QByteArray("[COMMON\nDBNAME=/srv/city.fdb\n"),
+         {},
+         {"[COMMON", "DBNAME=/srv/city.fdb"}},
+        {"text after the section name",
+         QByteArray("[COMMON] main\nDBNAME=/srv/city.fdb\n[Other]\nZoom=2\n"),
+         {},
+         {"[COMMON] main", "DBNAME=/srv/city.fdb", "[Other]", "Zoom=2"}},
+        {"UTF-16 text",
+         Raw("\xFF\xFE[\0C\0O\0M\0M\0O\0N\0]\0\r\0\n\0U\0S\0E\0R\0=\0a\0\r\0\n\0"),
+         {},
+         {Raw("U\0S\0E\0R\0=\0a\0\r\0")}},
+    };
+}
+
+TEST_F(SettingsTest, AnOddFileIsReadWhereItCanBeAndNeverLosesKeysOnARewrite)
+{
+    for (const OddFile &c : OddFiles()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        for (const auto &[key, value] : c.readable)
+            EXPECT_EQ(ReadSetting(key), value) << key.toStdString();
+
+        WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
+        EXPECT_EQ(ReadSetting(SettingKey::MainLeft), QStringLiteral("40"));
+        for (const auto &[key, value] : c.readable)
+            EXPECT_EQ(ReadSetting(key), value) << key.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        for (const QByteArray &line : c.kept)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << " missing from\n"
+                                                << written.toStdString();
+        // The file keeps the encoding it was written in.
+        EXPECT_EQ(written.startsWith("\xEF\xBB\xBF"), c.bytes.startsWith("\xEF\xBB\xBF"));
+    }
 }
 
 TEST_F(SettingsTest, WritesAreSeenByTheNextReadAndNewSectionsAreAppended)

@@ -38,9 +38,28 @@ TEST(FieldCondition, BuildsOneContainingTestPerWord)
         {u"ТОВ \"Ромашка плюс\"",
          u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'ТОВ') AND "
          u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING '\"Ромашка плюс\"')"},
-        {u"'a b'c d",
-         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING '''a b''c') AND "
+        {u"\"a b\"c d",
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING '\"a b\"c') AND "
          u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'd')"},
+        // Apostrophes inside words belong to them, whatever the order of the words.
+        {u"В'ячеслав Мар'яна",
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'В''ячеслав') AND "
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'Мар''яна')"},
+        {u"Мар'яна В'ячеслав",
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'Мар''яна') AND "
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'В''ячеслав')"},
+        // A quote at the start of a word opens a stretch; apostrophes inside it do not close it.
+        {u"'Стара Мар'яна' бар",
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING '''Стара Мар''яна''') AND "
+         u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'бар')"},
+        {u"(\"В'ячеслав і син\")", u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING "
+                                   u"'(\"В''ячеслав і син\")')"},
+        // An in-word apostrophe cannot close a stretch, so this quote has no partner and stays plain.
+        {u"'a b'c d", u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING '''a') AND "
+                      u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'b''c') AND "
+                      u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'd')"},
+        {u"Мар' яна", u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'Мар''') AND "
+                      u"(CAST(SUBSTRING(b.pred_name FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING 'яна')"},
         {u"Ром%ка 'x", u"b.pred_name LIKE 'Ром%ка ''x'"},
     };
     for (const Case &c : cases) {
@@ -322,6 +341,14 @@ protected:
             QStringLiteral("insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (2, 'Київська ромашка')"),
             QStringLiteral("insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (3, 'Аптека О''Брайен')"),
             QStringLiteral("insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (4, 'Лютик')"),
+            QStringLiteral(
+                "insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (5, 'ФОП В''ячеслав Мар''яненко')"),
+            QStringLiteral(
+                "insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (6, 'Кав''ярня Мар''яна')"),
+            QStringLiteral("insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (7, 'Салон \"Мар''яна і "
+                           "В''ячеслав\"')"),
+            QStringLiteral(
+                "insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME) values (8, 'Бар ''Стара Мар''яна''')"),
             QStringLiteral("insert into RUB_SPR values (1, 'Магазины', null)"),
             QStringLiteral("insert into RUB_SPR values (2, 'Продукты', 1)"),
             QStringLiteral("insert into RUB_SPR values (3, 'Одежда', 1)"),
@@ -349,11 +376,25 @@ TEST_F(FilterOnDirectory, WordsMatchInAnyOrderAndCase)
               QStringList{QStringLiteral("1")});                                    // quotes are searched too
     EXPECT_EQ(found(QStringLiteral("о'брайен")), QStringList{QStringLiteral("3")}); // a quote breaks nothing
     EXPECT_EQ(found(QStringLiteral("'; delete from pred_spr; --")), QStringList());
-    EXPECT_EQ(found(QString()).size(), 4);
+    EXPECT_EQ(found(QString()).size(), 8);
     EXPECT_TRUE(preds.sql().endsWith(QStringLiteral("order by b.pred_name"))); // the clause was removed again
     // LIKE keeps letter case and the user's wildcards.
     EXPECT_EQ(found(QStringLiteral("%ромашка")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(found(QStringLiteral("Л_тик%")), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(FilterOnDirectory, UkrainianNamesWithApostrophesMatchInEitherOrder)
+{
+    const QStringList both{QStringLiteral("7"), QStringLiteral("5")};
+    EXPECT_EQ(found(QStringLiteral("В'ячеслав Мар'ян")), both);
+    EXPECT_EQ(found(QStringLiteral("Мар'ян В'ячеслав")), both);
+    EXPECT_EQ(found(QStringLiteral("мар'яна кав'ярня")), QStringList{QStringLiteral("6")});
+    EXPECT_EQ(found(QStringLiteral("кав'ярня мар'яна")), QStringList{QStringLiteral("6")});
+    // Quoted phrases still keep their words together, in their order.
+    EXPECT_EQ(found(QStringLiteral("\"Мар'яна і В'ячеслав\"")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(found(QStringLiteral("\"В'ячеслав і Мар'яна\"")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("бар 'Стара Мар'яна'")), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(found(QStringLiteral("'Мар'яна Стара' бар")), QStringList());
 }
 
 TEST_F(FilterOnDirectory, RubricConditionGoesBeforeOrderBy)

@@ -1,8 +1,12 @@
 #include "map/GisGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,37 +174,127 @@ TEST(GisGeometry, InsertAndDeleteIndices)
     EXPECT_TRUE(SamePoints(ReversePoints(base), {MakePoint(2, 2), MakePoint(1, 1), MakePoint(0, 0)}));
 }
 
-TEST(GisGeometry, PointInPolygonCountsCrossingsUpwards)
-{
-    const TGisPointArray square{MakePoint(0, 0), MakePoint(0, 10), MakePoint(10, 10), MakePoint(10, 0)};
-    struct Case
-    {
-        TGisPoint p;
-        bool inside;
-    };
-    const Case cases[] = {
-        {MakePoint(5, 5), true},
-        {MakePoint(15, 5), false},
-        {MakePoint(-1, 5), false},
-        // On the bounding rectangle: the crossing count decides.
-        {MakePoint(10, 5), true}, // only the top edge is at or above it
-        {MakePoint(0, 5), false}, // both edges count
-        // At a vertex's horizontal coordinate: the larger end counts, the smaller one does not.
-        {MakePoint(5, 10), false},
-        {MakePoint(5, 0), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.p.X << ", " << c.p.Y);
-        EXPECT_EQ(PointInPolygon(c.p, square), c.inside);
-    }
+namespace {
 
-    // A U shape: the notch between the arms is outside.
-    const TGisPointArray u{MakePoint(0, 0), MakePoint(10, 0), MakePoint(10, 3),  MakePoint(3, 3),
-                           MakePoint(3, 7), MakePoint(10, 7), MakePoint(10, 10), MakePoint(0, 10)};
-    EXPECT_TRUE(PointInPolygon(MakePoint(8, 1.5), u));
-    EXPECT_TRUE(PointInPolygon(MakePoint(1.5, 5), u));
-    EXPECT_FALSE(PointInPolygon(MakePoint(8, 5), u));
-    EXPECT_FALSE(PointInPolygon(MakePoint(5, 5), {}));
+// Outlines for the point-in-polygon cases (vertical first, as everywhere).
+const TGisPointArray PipSquare{MakePoint(0, 0), MakePoint(0, 10), MakePoint(10, 10), MakePoint(10, 0)};
+const TGisPointArray PipDiamond{MakePoint(0, 5), MakePoint(5, 10), MakePoint(10, 5), MakePoint(5, 0)};
+// Its lowest and highest vertices lie at horizontal 5, level with the centre.
+const TGisPointArray PipHexagon{MakePoint(0, 5),  MakePoint(3, 10), MakePoint(7, 10),
+                                MakePoint(10, 5), MakePoint(7, 0),  MakePoint(3, 0)};
+// A U open to the north: the notch between the arms is outside.
+const TGisPointArray PipU{MakePoint(0, 0), MakePoint(10, 0), MakePoint(10, 3),  MakePoint(3, 3),
+                          MakePoint(3, 7), MakePoint(10, 7), MakePoint(10, 10), MakePoint(0, 10)};
+// A dart pointing north: tip (10, 5), tail corners (0, 0) and (0, 10), reflex vertex (4, 5).
+const TGisPointArray PipDart{MakePoint(0, 0), MakePoint(10, 5), MakePoint(0, 10), MakePoint(4, 5)};
+
+struct PipCase
+{
+    const char *name;
+    const TGisPointArray *ring;
+    TGisPoint p;
+    bool inside;
+};
+
+} // namespace
+
+TEST(GisGeometry, PointInPolygonCountsEachVertexOnce)
+{
+    // A point on the outline belongs to the area on its lower side (smaller vertical); on an edge
+    // of constant horizontal, to the area on its left (smaller horizontal). So of two areas that
+    // share an edge exactly one holds each point of it.
+    const PipCase cases[] = {
+        {"square centre", &PipSquare, MakePoint(5, 5), true},
+        {"above the square", &PipSquare, MakePoint(15, 5), false},
+        {"below the square", &PipSquare, MakePoint(-1, 5), false},
+        {"square top edge", &PipSquare, MakePoint(10, 5), true},
+        {"square bottom edge", &PipSquare, MakePoint(0, 5), false},
+        {"square right side", &PipSquare, MakePoint(5, 10), true},
+        {"square left side", &PipSquare, MakePoint(5, 0), false},
+        {"square top-right corner", &PipSquare, MakePoint(10, 10), true},
+        {"square bottom-left corner", &PipSquare, MakePoint(0, 0), false},
+
+        {"diamond centre, level with two vertices", &PipDiamond, MakePoint(5, 5), true},
+        {"diamond, below the centre", &PipDiamond, MakePoint(2, 5), true},
+        {"diamond, above the centre", &PipDiamond, MakePoint(8, 5), true},
+        {"diamond, beside the centre", &PipDiamond, MakePoint(5, 2), true},
+        {"diamond, bounding corner", &PipDiamond, MakePoint(9, 9), false},
+        {"diamond top vertex", &PipDiamond, MakePoint(10, 5), true},
+        {"diamond bottom vertex", &PipDiamond, MakePoint(0, 5), false},
+        {"diamond right vertex", &PipDiamond, MakePoint(5, 10), false},
+        {"diamond left vertex", &PipDiamond, MakePoint(5, 0), false},
+        {"diamond upper-right edge", &PipDiamond, MakePoint(7.5, 7.5), true},
+        {"diamond lower-right edge", &PipDiamond, MakePoint(2.5, 7.5), false},
+        {"diamond upper-left edge", &PipDiamond, MakePoint(7.5, 2.5), true},
+        {"diamond lower-left edge", &PipDiamond, MakePoint(2.5, 2.5), false},
+
+        {"hexagon centre, level with two vertices", &PipHexagon, MakePoint(5, 5), true},
+        {"hexagon, just above the lowest vertex", &PipHexagon, MakePoint(0.5, 5), true},
+        {"hexagon, below the lowest vertex", &PipHexagon, MakePoint(-0.5, 5), false},
+        {"hexagon right side", &PipHexagon, MakePoint(5, 10), true},
+        {"hexagon left side", &PipHexagon, MakePoint(5, 0), false},
+        {"hexagon, lower vertex of its right side", &PipHexagon, MakePoint(3, 10), false},
+        {"hexagon, upper vertex of its right side", &PipHexagon, MakePoint(7, 10), true},
+
+        {"U, left arm", &PipU, MakePoint(8, 1.5), true},
+        {"U, base", &PipU, MakePoint(1.5, 5), true},
+        {"U, notch", &PipU, MakePoint(8, 5), false},
+        {"U, left wall of the notch", &PipU, MakePoint(5, 3), true},
+        {"U, right wall of the notch", &PipU, MakePoint(5, 7), false},
+        {"U, below the notch, level with its corners", &PipU, MakePoint(2, 3), true},
+        {"U, bottom of the notch", &PipU, MakePoint(3, 5), true},
+
+        {"dart, level with tip and reflex vertex, between them", &PipDart, MakePoint(6, 5), true},
+        {"dart, in the notch below the reflex vertex", &PipDart, MakePoint(2, 5), false},
+        {"dart, reflex vertex", &PipDart, MakePoint(4, 5), false},
+        {"dart, tip", &PipDart, MakePoint(10, 5), true},
+        {"dart, wing", &PipDart, MakePoint(1, 1), true},
+
+        {"no outline", nullptr, MakePoint(5, 5), false},
+    };
+    for (const PipCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PointInPolygon(c.p, c.ring ? *c.ring : TGisPointArray{}), c.inside);
+    }
+}
+
+TEST(GisGeometry, PointInPolygonGivesEveryPointOfATilingToOneTile)
+{
+    // The square 0..16 cut into tiles that meet at shared vertices in every way the crossing rule
+    // has to count: a diamond with four corner triangles, four triangles around one centre, a U
+    // with its notch, and a dart with the three triangles around it. Sizes are powers of two, so
+    // every crossing of the sample points is computed exactly.
+    const std::vector<TGisPointArray> tiles{
+        // 0..8 × 0..8
+        {MakePoint(0, 4), MakePoint(4, 8), MakePoint(8, 4), MakePoint(4, 0)},
+        {MakePoint(0, 0), MakePoint(0, 4), MakePoint(4, 0)},
+        {MakePoint(0, 4), MakePoint(0, 8), MakePoint(4, 8)},
+        {MakePoint(4, 8), MakePoint(8, 8), MakePoint(8, 4)},
+        {MakePoint(8, 4), MakePoint(8, 0), MakePoint(4, 0)},
+        // 0..8 × 8..16
+        {MakePoint(0, 8), MakePoint(0, 16), MakePoint(4, 12)},
+        {MakePoint(0, 16), MakePoint(8, 16), MakePoint(4, 12)},
+        {MakePoint(8, 16), MakePoint(8, 8), MakePoint(4, 12)},
+        {MakePoint(8, 8), MakePoint(0, 8), MakePoint(4, 12)},
+        // 8..16 × 0..8
+        {MakePoint(8, 0), MakePoint(16, 0), MakePoint(16, 2), MakePoint(10, 2), MakePoint(10, 6),
+         MakePoint(16, 6), MakePoint(16, 8), MakePoint(8, 8)},
+        {MakePoint(10, 2), MakePoint(16, 2), MakePoint(16, 6), MakePoint(10, 6)},
+        // 8..16 × 8..16
+        {MakePoint(8, 8), MakePoint(16, 12), MakePoint(8, 16), MakePoint(10, 12)},
+        {MakePoint(8, 8), MakePoint(16, 8), MakePoint(16, 12)},
+        {MakePoint(16, 12), MakePoint(16, 16), MakePoint(8, 16)},
+        {MakePoint(8, 8), MakePoint(10, 12), MakePoint(8, 16)},
+    };
+    for (int v = 1; v < 32; ++v) {
+        for (int h = 1; h < 32; ++h) {
+            const TGisPoint p = MakePoint(v / 2.0, h / 2.0);
+            int holders = 0;
+            for (const TGisPointArray &tile : tiles)
+                holders += PointInPolygon(p, tile) ? 1 : 0;
+            EXPECT_EQ(holders, 1) << "(" << p.X << ", " << p.Y << ")";
+        }
+    }
 }
 
 TEST(GisGeometry, LineIntersectionCodes)
@@ -403,6 +497,117 @@ TEST(GisGeometry, RemoveDuplicateVertices)
         TGisPointArray ring = cs.ring;
         RemoveDuplicateVertices(ring);
         EXPECT_TRUE(SamePoints(ring, cs.expected));
+    }
+}
+
+namespace {
+
+// The rule for ring clean-up as written, walked literally: start again from the first vertex after
+// every spike. Quadratic, but plainly the rule.
+void RemoveDuplicateVerticesByTheRule(TGisPointArray &points)
+{
+    std::size_t i = 0;
+    while (i < points.size()) {
+        const std::size_t n = points.size();
+        const std::size_t prev = i == 0 ? n - 1 : i - 1;
+        const std::size_t next = i + 1 == n ? 0 : i + 1;
+        if (!PointsEqual(points[i], points[next])) {
+            ++i;
+            continue;
+        }
+        const std::size_t afterNext = next + 1 == n ? 0 : next + 1;
+        if (PointsEqual(points[prev], points[afterNext])) {
+            const std::size_t high = std::max(i, next);
+            const std::size_t low = std::min(i, next);
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(high));
+            if (low != high)
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(low));
+            i = 0;
+        } else {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+// Exact coordinates, so that it shows which of several equal vertices survived.
+::testing::AssertionResult IdenticalPoints(const TGisPointArray &actual, const TGisPointArray &expected)
+{
+    bool same = actual.size() == expected.size();
+    for (std::size_t i = 0; same && i < actual.size(); ++i)
+        same = actual[i].X == expected[i].X && actual[i].Y == expected[i].Y;
+    if (same)
+        return ::testing::AssertionSuccess();
+    auto text = [](const TGisPointArray &points) {
+        std::ostringstream out;
+        out.precision(17);
+        for (const TGisPoint &p : points)
+            out << '(' << p.X << ", " << p.Y << ") ";
+        return out.str();
+    };
+    return ::testing::AssertionFailure() << "got " << text(actual) << "expected " << text(expected);
+}
+
+// A ring from a pattern: each letter one of four well separated places, each occurrence nudged by
+// a different amount well inside the point tolerance, so that the survivor of a run can be told.
+TGisPointArray RingOf(const std::string &pattern)
+{
+    TGisPointArray ring;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const double place = (pattern[i] - 'A') * 10.0;
+        const double nudge = static_cast<double>(i % 5) * 0.00001;
+        ring.push_back(MakePoint(place + nudge, 100 - place));
+    }
+    return ring;
+}
+
+} // namespace
+
+TEST(GisGeometry, RemoveDuplicateVerticesAgreesWithTheRuleAsWritten)
+{
+    const char *const patterns[] = {
+        "",         "A",       "AA",         "AB",       "ABA",      "ABB",      "AAB",      "ABBA",
+        "ABBB",     "ABBC",    "ABCB",       "ABCCBA",   "ABCCBD",   "ABCCBAD",  "AABCCBAA", "ABCDDCBA",
+        "ABCDDCBE", "BAABCDC", "CABBAC",     "ABBACDDC", "ABBCBBA",  "AAAA",     "AABBCC",   "ABCABC",
+        "ABBBBA",   "ABCCCBD", "BBABCDDCBA", "DABCCBAD", "ABACADAE", "ABCDABCD", "AABBAA",   "ABCCBAABCD",
+        "ABCBBCBA", "CBAABCD", "ABCDDCBAE",  "ADBBDCAA",
+    };
+    for (const char *pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        TGisPointArray ring = RingOf(pattern);
+        TGisPointArray expected = ring;
+        RemoveDuplicateVerticesByTheRule(expected);
+        RemoveDuplicateVertices(ring);
+        EXPECT_TRUE(IdenticalPoints(ring, expected));
+    }
+
+    // Every ring of up to eight vertices over three places, and some longer ones over four.
+    const auto check = [](const std::string &pattern) {
+        TGisPointArray ring = RingOf(pattern);
+        TGisPointArray expected = ring;
+        RemoveDuplicateVerticesByTheRule(expected);
+        RemoveDuplicateVertices(ring);
+        EXPECT_TRUE(IdenticalPoints(ring, expected)) << pattern;
+    };
+    for (int length = 1; length <= 8; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 3;
+        for (int code = 0; code < combinations; ++code) {
+            std::string pattern;
+            for (int i = 0, rest = code; i < length; ++i, rest /= 3)
+                pattern += static_cast<char>('A' + rest % 3);
+            check(pattern);
+        }
+    }
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        state = state * 1664525u + 1013904223u;
+        std::string pattern;
+        for (std::uint32_t length = 9 + (state >> 28); pattern.size() < length;) {
+            state = state * 1664525u + 1013904223u;
+            pattern += static_cast<char>('A' + (state >> 30));
+        }
+        check(pattern);
     }
 }
 

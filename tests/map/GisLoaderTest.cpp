@@ -3,6 +3,7 @@
 #include "app/base/LoadProgress.h"
 #include "db/DbError.h"
 #include "map/GisObjectKinds.h"
+#include "map/GisPointLimits.h"
 #include "map/GisProject.h"
 #include "map/TData.h"
 #include "map/TransInfo.h"
@@ -355,6 +356,59 @@ TEST_F(GisLoaderTest, ASliceOutsideTheBlobEndsTheLoadNamingTheObject)
         TGisProject again;
         EXPECT_THROW(LoadMap(&again, module, index), std::runtime_error);
     }
+}
+
+// A record whose header declares count points, with two real entries behind it.
+QByteArray RecordDeclaring(qint64 count)
+{
+    QByteArray record("\x15", 1);
+    for (int i = 0; i < 4; ++i)
+        record.append(static_cast<char>((count >> (8 * i)) & 0xFF));
+    return record + QByteArray("\x00\x01\x00\x01\x00\x00\x02\x00\x02\x00", 10);
+}
+
+TEST_F(GisLoaderTest, AnObjectDeclaringTooManyPointsEndsTheLoadNamingIt)
+{
+    MapDatabaseBuilder builder;
+    builder.AddObject(1, 30, {{800, 200}, {800, 300}});
+    builder.AddObjectRecord(2, 30, RecordDeclaring(GisMaxObjectPoints));
+    builder.AddObjectRecord(4711, 30, RecordDeclaring(200'000'000));
+    builder.AddObject(5000, 30, {{500, 200}, {500, 300}});
+    builder.Write(db.connection());
+    Connect();
+    try {
+        LoadMap(&project, *data, transport);
+        ADD_FAILURE() << "no error";
+    } catch (const TGisPointLimitError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("4711"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("200000000"))) << error.what();
+    }
+    // The rows before it loaded; a count at the limit is no error.
+    ASSERT_EQ(project.ObjectCount(), 2);
+    EXPECT_EQ(PointsOf(1), (Points{{899, 101}, {898, 102}, {900, 100}}));
+    ExpectConsistent();
+}
+
+TEST_F(GisLoaderTest, RowsSharingOneSliceCannotMultiplyItsPointsWithoutBound)
+{
+    // One slice that declares the most points one object may have, named by every row.
+    MapDatabaseBuilder builder;
+    const QByteArray slice = PointRecordWriter::deflateWithoutHeader(RecordDeclaring(GisMaxObjectPoints));
+    const qint32 offset = builder.AddRawSlice(slice);
+    const int allowed = static_cast<int>(GisMaxMapPoints / GisMaxObjectPoints);
+    for (int i = 0; i < allowed + 3; ++i)
+        builder.AddObjectRow(100 + i, 30, offset, slice.size());
+    builder.Write(db.connection());
+    Connect();
+    try {
+        LoadMap(&project, *data, transport);
+        ADD_FAILURE() << "no error";
+    } catch (const TGisPointLimitError &error) {
+        EXPECT_TRUE(error.message().contains(QString::number(100 + allowed))) << error.what();
+        EXPECT_TRUE(error.message().contains(QString::number(GisMaxMapPoints))) << error.what();
+    }
+    EXPECT_EQ(project.ObjectCount(), allowed);
+    ExpectConsistent();
 }
 
 class GisLoaderRowsTest : public GisLoaderTest

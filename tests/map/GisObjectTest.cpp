@@ -461,6 +461,14 @@ TEST(GisObject, HouseNumberLabelPointLiesInsideTheOutline)
     for (const TGisPoint &p : Square)
         square.AddPoint(p);
     EXPECT_TRUE(PointsEqual(square.GetLabelPoint(), MakePoint(5, 5)));
+
+    // The centre (5.5, 5) of this outline's bounds lies inside, straight above its vertex (3, 5):
+    // it is the label point, not a point found by the search along the vertices.
+    TGisZdanie bent(&project);
+    for (const TGisPoint &p : {MakePoint(9, 8), MakePoint(7, 7), MakePoint(3, 6), MakePoint(3, 5),
+                               MakePoint(2, 2), MakePoint(5, 4)})
+        bent.AddPoint(p);
+    EXPECT_TRUE(PointsEqual(bent.GetLabelPoint(), MakePoint(5.5, 5)));
 }
 
 TEST(GisObject, StopHitTestUsesTheLastIconRectangle)

@@ -1,6 +1,7 @@
 #include "map/GisPointRecord.h"
 
 #include "map/GisObjectKinds.h"
+#include "map/GisPointLimits.h"
 #include "map/PointRecordWriter.h"
 
 #include <QByteArray>
@@ -185,6 +186,32 @@ std::vector<DecodeCase> DecodeCases()
         r.Byte(0x05).Byte(0x02);
         cases.push_back({"a cut count keeps its low byte", r.bytes, TGisKind::Line, {{900, 100}}});
     }
+    {
+        // 0x8000 entries: a count read as signed would be negative and give no points at all.
+        RecordBytes r = Header2(0x8000);
+        Points expected;
+        for (quint32 i = 0; i < 0x8000; ++i) {
+            r.Entry(0, i % 256, i / 256);
+            expected.emplace_back(900 - static_cast<double>(i / 256), 100 + static_cast<double>(i % 256));
+        }
+        cases.push_back({"a 2-byte count of 0x8000 is unsigned", r.bytes, TGisKind::Line, expected});
+    }
+    cases.push_back({"a 2-byte count of 0xFFFF is unsigned",
+                     Header2(0xFFFF).Entry(0, 1, 1).bytes,
+                     TGisKind::Line,
+                     {{899, 101}, {900, 100}}});
+    {
+        // Horizontal 100 - 100, vertical 900 - 900.
+        RecordBytes r = Header2(1);
+        r.Byte(0x08).Field4(static_cast<quint32>(-100)).Field2(900);
+        cases.push_back({"a one-point area at (0, 0) keeps its point", r.bytes, TGisKind::Poly, {{0, 0}}});
+    }
+    {
+        RecordBytes r = Header2(2);
+        r.Byte(0x08).Field4(static_cast<quint32>(-100)).Field2(900).Entry(0x80, 0, 0);
+        cases.push_back(
+            {"an area of two points at (0, 0) is one point", r.bytes, TGisKind::Zdanie, {{0, 0}}});
+    }
     return cases;
 }
 
@@ -196,14 +223,37 @@ TEST(DecodePointRecord, Cases)
     }
 }
 
-TEST(DecodePointRecord, HugeCountOverFewBytesEndsQuickly)
+TEST(DecodePointRecord, ACountAtTheLimitOverFewBytesEndsQuickly)
 {
     RecordBytes r;
-    r.Byte(0x15).Field4(0x7FFFFFFF).Entry(0x02, 1, 1);
+    r.Byte(0x15).Field4(static_cast<quint32>(GisMaxObjectPoints)).Entry(0x02, 1, 1);
     qint64 declared = 0;
     const Points points = Decode(r.bytes, TGisKind::Line, &declared);
-    EXPECT_EQ(declared, 0x7FFFFFFF);
+    EXPECT_EQ(declared, GisMaxObjectPoints);
     EXPECT_EQ(points, (Points{{301, 499}, {900, 100}}));
+}
+
+TEST(DecodePointRecord, ACountAboveTheLimitIsRefusedNamingTheObject)
+{
+    for (const qint64 count : {GisMaxObjectPoints + 1, qint64(200'000'000), qint64(0x7FFFFFFF)}) {
+        SCOPED_TRACE(count);
+        RecordBytes r;
+        r.Byte(0x15).Field4(static_cast<quint32>(count)).Entry(0x02, 1, 1);
+        EXPECT_EQ(DeclaredPointCount(reinterpret_cast<const unsigned char *>(r.bytes.constData()),
+                                     static_cast<std::size_t>(r.bytes.size())),
+                  count);
+        auto object = CreateGisObject(TGisKind::Poly, nullptr);
+        object->SetCode(4711);
+        try {
+            DecodePointRecord(reinterpret_cast<const unsigned char *>(r.bytes.constData()),
+                              static_cast<std::size_t>(r.bytes.size()), kBase, *object);
+            ADD_FAILURE() << "no error";
+        } catch (const TGisPointLimitError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("4711"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QString::number(count))) << error.what();
+        }
+        EXPECT_EQ(object->PointCount(), 0);
+    }
 }
 
 TEST(DecodePointRecord, ArithmeticWrapsAtThirtyTwoBits)
@@ -356,6 +406,22 @@ TEST(InflatePointSlice, StopsOnceTheRecordIsComplete)
     const QByteArray other = Inflate(PointRecordWriter::deflateWithoutHeader(QByteArray(1 << 20, '\x06')));
     EXPECT_GE(other.size(), 1);
     EXPECT_LT(other.size(), 1 << 20);
+}
+
+TEST(InflatePointSlice, ACountAboveTheLimitStopsAtTheHeader)
+{
+    // A megabyte of entries behind a count: inflated in full up to the limit, not at all above it.
+    const QByteArray entries = QByteArray("\x00\x01\x00\x01\x00", 5).repeated(200'000);
+    for (const qint64 count : {GisMaxObjectPoints, GisMaxObjectPoints + 1, qint64(200'000'000)}) {
+        SCOPED_TRACE(count);
+        RecordBytes r;
+        r.Byte(0x15).Field4(static_cast<quint32>(count));
+        const QByteArray out = Inflate(PointRecordWriter::deflateWithoutHeader(r.bytes + entries));
+        if (count <= GisMaxObjectPoints)
+            EXPECT_EQ(out.size(), 5 + entries.size());
+        else
+            EXPECT_LT(out.size(), 100'000);
+    }
 }
 
 } // namespace

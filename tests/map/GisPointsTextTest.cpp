@@ -136,3 +136,49 @@ TEST(GisPointsText, BrokenCompressedDataThrows)
         }
     }
 }
+
+TEST(GisPointsText, TextsAboveTheLimitAreRefusedBeforeTheyInflate)
+{
+    TGisPointArray ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(MakePoint(i, 2 * i));
+    TGisPointArray eleven = ten;
+    eleven.push_back(MakePoint(99, 99));
+
+    // At the limit the points come; one point more is refused, with the limit in the message.
+    EXPECT_EQ(DecodePointsText(EncodePointsText(ten), 10).size(), 10u);
+    try {
+        DecodePointsText(EncodePointsText(eleven), 10);
+        ADD_FAILURE() << "eleven points decoded under a limit of ten";
+    } catch (const TGisPointLimitError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("10 points"))) << error.what();
+    }
+
+    // A text longer than any compression of the limit's records is refused without inflating it.
+    const QString tooLong = QString(PointsTextLengthLimit(10) + 2, u'0');
+    EXPECT_THROW(DecodePointsText(tooLong, 10), TGisPointLimitError);
+
+    // A short text that inflates to more records than the default limit allows (64 MB of zeros in
+    // about 130 kB of text) stops at the limit.
+    const QByteArray zeros((GisMaxObjectPoints + 2) * 16, '\0');
+    const QString bomb = HexOfCompressed(zeros);
+    ASSERT_LT(bomb.size(), 200'000);
+    EXPECT_THROW(DecodePointsText(bomb), TGisPointLimitError);
+}
+
+TEST(GisPointsText, ShapeOfAPointText)
+{
+    const QString square =
+        EncodePointsText({MakePoint(0, 0), MakePoint(0, 10), MakePoint(10, 10), MakePoint(10, 0)});
+    ASSERT_TRUE(LooksLikePointsText(square));
+    EXPECT_TRUE(LooksLikePointsText(square.toLower()));
+    EXPECT_TRUE(LooksLikePointsText(HexOfCompressed(QByteArray(16, 'x'))));
+    EXPECT_TRUE(LooksLikePointsText(square, 4));
+    EXPECT_FALSE(LooksLikePointsText(square + QStringLiteral("0"))) << "odd length";
+    EXPECT_FALSE(LooksLikePointsText(square.left(10) + QStringLiteral("zz"))) << "not hex";
+    EXPECT_FALSE(LooksLikePointsText(QStringLiteral("0123456789ABCDEF"))) << "no zlib header";
+    EXPECT_FALSE(LooksLikePointsText(QStringLiteral("78DB0000"))) << "header check fails";
+    EXPECT_FALSE(LooksLikePointsText(QString()));
+    EXPECT_FALSE(LooksLikePointsText(QStringLiteral("78")));
+    EXPECT_FALSE(LooksLikePointsText(square + QString(PointsTextLengthLimit(4), u'0'), 4)) << "too long";
+}

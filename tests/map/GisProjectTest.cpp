@@ -278,6 +278,32 @@ TEST(GisProject, Finds)
     EXPECT_EQ(nearest.PointIndex, -1);
 }
 
+TEST(GisProject, FindsHoldPointsLevelWithTwoVertices)
+{
+    // Outlines whose lowest and highest vertices lie level with their centre.
+    const TGisPointArray diamond{MakePoint(0, 5), MakePoint(5, 10), MakePoint(10, 5), MakePoint(5, 0)};
+    const TGisPointArray hexagon{MakePoint(20, 5), MakePoint(23, 10), MakePoint(27, 10),
+                                 MakePoint(30, 5), MakePoint(27, 0),  MakePoint(23, 0)};
+    TGisProject project;
+    project.SetObject(-1, MakeObject(project, TGisKind::Zdanie, 1, 31, diamond));
+    project.SetObject(-1, MakeObject(project, TGisKind::Raj, 2, 19, hexagon));
+    project.SetObject(-1, MakeObject(project, TGisKind::Ost, 3, 37, {MakePoint(5, 5)}));
+    project.SetObject(-1, MakeObject(project, TGisKind::Ost, 4, 37, {MakePoint(25, 5)}));
+    TGisObject *building = project.GetObject(0);
+    TGisObject *district = project.GetObject(1);
+
+    project.FindObjectsAt(MakePoint(5, 5));
+    EXPECT_EQ(project.FoundObjects(), std::vector<TGisObject *>{building});
+    project.FindObjectsAt(MakePoint(25, 5));
+    EXPECT_EQ(project.FoundObjects(), std::vector<TGisObject *>{district});
+
+    // A lasso of either shape around a stop at its centre.
+    project.FindObjectsInPolygon(TGisKind::Ost, diamond);
+    EXPECT_EQ(project.FoundObjects(), std::vector<TGisObject *>{project.GetObject(2)});
+    project.FindObjectsInPolygon(TGisKind::Ost, hexagon);
+    EXPECT_EQ(project.FoundObjects(), std::vector<TGisObject *>{project.GetObject(3)});
+}
+
 TEST(GisProject, NearestPointTieGoesToTheLowerIndex)
 {
     TGisProject project;

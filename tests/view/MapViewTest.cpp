@@ -841,23 +841,93 @@ TEST_F(MapViewTest, ClipboardWatcherIgnoresOtherTextsAndLayers)
     ShowAt(10000);
     const TGisObject *building = project->GetObject(project->IndexOfObjectCode(201));
     QClipboard *clipboard = QGuiApplication::clipboard();
+    // Each look in a minute of its own, since the watcher looks once per minute.
+    int minute = 0;
+    const auto look = [&] { view->WatchClipboard(QTime(8, minute++, 0)); };
     // The building is not on the user layer.
     view->UserLayerCode = [] { return viewtest::kUserLayer; };
     clipboard->setText(EncodePointsText(building->Points()));
-    view->WatchClipboard(QTime(8, 0, 0));
+    look();
     EXPECT_FALSE(building->Selected());
     // No user layer loaded.
     view->UserLayerCode = [] { return -1; };
-    view->WatchClipboard(QTime(8, 0, 0));
+    look();
     EXPECT_FALSE(building->Selected());
     // Text that is no point text, or a broken stream.
     view->UserLayerCode = [] { return viewtest::kBuildingLayer; };
     for (const QString &text : {QStringLiteral("hello"), QStringLiteral("78DA0000"), QString()}) {
         clipboard->setText(text);
-        view->WatchClipboard(QTime(8, 0, 0));
+        look();
         EXPECT_FALSE(building->Selected());
         EXPECT_EQ(clipboard->text(), text);
     }
+    // The same watcher does find the building once its text is there.
+    clipboard->setText(EncodePointsText(building->Points()));
+    look();
+    EXPECT_TRUE(building->Selected());
+}
+
+TEST_F(MapViewTest, ClipboardWatcherLooksOncePerMinute)
+{
+    ShowAt(10000);
+    view->UserLayerCode = [] { return viewtest::kUserLayer; };
+    TGisObject *user = project->GetObject(project->IndexOfObjectCode(301));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString text = EncodePointsText(user->Points());
+
+    clipboard->setText(text);
+    view->WatchClipboard(QTime(12, 31, 0, 100));
+    ASSERT_TRUE(user->Selected());
+    EXPECT_TRUE(clipboard->text().isEmpty());
+
+    // The timer fires again within the same second: no second look.
+    project->ClearSelection();
+    clipboard->setText(text);
+    view->WatchClipboard(QTime(12, 31, 0, 600));
+    EXPECT_FALSE(user->Selected());
+    EXPECT_EQ(clipboard->text(), text);
+    view->WatchClipboard(QTime(12, 31, 0, 999));
+    EXPECT_FALSE(user->Selected());
+
+    view->WatchClipboard(QTime(12, 31, 1, 100));
+    EXPECT_FALSE(user->Selected());
+    view->WatchClipboard(QTime(12, 32, 0, 50));
+    EXPECT_TRUE(user->Selected());
+}
+
+// A point text padded with empty stored blocks: the same points, in as long a text as wanted.
+QString PaddedPointsText(const TGisPointArray &points, int emptyBlocks)
+{
+    const QByteArray compressed = QByteArray::fromHex(EncodePointsText(points).toLatin1());
+    QByteArray padded = compressed.left(2);
+    for (int i = 0; i < emptyBlocks; ++i)
+        padded.append(QByteArray("\x00\x00\x00\xFF\xFF", 5));
+    padded.append(compressed.mid(2));
+    return QString::fromLatin1(padded.toHex());
+}
+
+TEST_F(MapViewTest, ClipboardWatcherSkipsTextsTooLongForAUserObject)
+{
+    ShowAt(10000);
+    view->UserLayerCode = [] { return viewtest::kUserLayer; };
+    TGisObject *user = project->GetObject(project->IndexOfObjectCode(301));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    // Padding alone does not change what the text says.
+    const QString shortPadded = PaddedPointsText(user->Points(), 10);
+    ASSERT_TRUE(PointArraysEqual(DecodePointsText(shortPadded), user->Points()));
+    clipboard->setText(shortPadded);
+    view->WatchClipboard(QTime(9, 0, 0));
+    ASSERT_TRUE(user->Selected());
+
+    // Four megabytes of text could hold far more points than any user object: not decoded.
+    project->ClearSelection();
+    const QString longPadded = PaddedPointsText(user->Points(), 400'000);
+    ASSERT_TRUE(PointArraysEqual(DecodePointsText(longPadded), user->Points()));
+    clipboard->setText(longPadded);
+    view->WatchClipboard(QTime(9, 1, 0));
+    EXPECT_FALSE(user->Selected());
+    EXPECT_FALSE(clipboard->text().isEmpty());
 }
 
 // --- Overlays ---

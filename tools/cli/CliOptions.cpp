@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "CliCommand.h"
+#include "app/base/EngineRoot.h"
 #include "app/base/Settings.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -93,7 +94,7 @@ bool IsServerName(const QString &name)
 
 int OpenMapDatabase(TData &data, const CliArguments &arguments)
 {
-    db::SetupEmbeddedEngine(QDir::current().filePath(QStringLiteral("intl")));
+    db::SetupEmbeddedEngine(FindEngineRoot());
 
     const std::optional<QString> file = arguments.option(QStringLiteral("--db"));
     if (file) {

@@ -1,4 +1,5 @@
 // orientir-gencity: creates the demo city database of Верхнеград.
+#include "app/base/EngineRoot.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "tools/gencity/CityGenerator.h"
@@ -122,9 +123,8 @@ int main(int argc, char **argv)
         if (out.isEmpty())
             return 0;
 
-        // The embedded engine of the program folder, unless the caller chose one.
-        if (qEnvironmentVariableIsEmpty("FIREBIRD"))
-            db::SetupEmbeddedEngine(QCoreApplication::applicationDirPath() + QStringLiteral("/intl"));
+        // The embedded engine of the current folder, or else of the program folder.
+        db::SetupEmbeddedEngine(FindEngineRoot());
 
         // Written under a temporary name first, so that an interrupted run leaves no city behind
         // that looks complete.
