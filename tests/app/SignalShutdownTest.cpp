@@ -77,11 +77,12 @@ protected:
         ASSERT_TRUE(s_shared && QFileInfo::exists(s_shared->database));
         ASSERT_TRUE(dir.isValid());
 
-        // An X server for this test alone: Xvfb picks a free display and writes its number.
+        // An X server for this test alone: Xvfb picks a free display and writes its number. It must
+        // not reset when its last client leaves: a program starting during the reset cannot connect.
         xserver.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(xserver.waitForStarted(10000)) << "Xvfb is missing (scripts/install-deps.sh)";
         const QDeadlineTimer deadline(20000);
         QByteArray number;
@@ -245,7 +246,8 @@ TEST_F(SignalShutdownTest, RunningProgramClosesWithItsSavingAndExitsWithZero)
         WriteSettings(
             QStringLiteral("MainTop=100\nMainLeft=150\nMainWidth=900\nMainHeight=620\nOther=kept\n"));
         Start();
-        ASSERT_TRUE(WaitForWindow()) << "no start-up window";
+        ASSERT_TRUE(WaitForWindow()) << "no start-up window: "
+                                     << process.readAllStandardError().toStdString();
         ASSERT_TRUE(ConfirmStartup()) << "the main window did not open";
         EXPECT_EQ(EndWith(signalNumber), 0);
 
