@@ -161,6 +161,11 @@ QString TMainForm::ApplicationTitle()
     return QStringLiteral("ГИС Верхнеград");
 }
 
+QString TMainForm::ManualFile()
+{
+    return QStringLiteral("manual/index.html");
+}
+
 TMainForm::TMainForm(TData &data, QWidget *parent)
     : TStdGisForm(parent), m_data(data), m_images(mainpictures::MainActionsImages()),
       m_imagesNA(mainpictures::MainActionsImagesNA()), m_imagesA(mainpictures::MainActionsImagesA()),
@@ -531,7 +536,8 @@ void TMainForm::Action_Main_File_CloseExecute()
 
 void TMainForm::Action_Main_HelpExecute()
 {
-    ShellOpen(QStringLiteral("manual.chm"), ProgramFolder());
+    // The manual is HTML, installed into the program folder; the desktop's browser shows it.
+    ShellOpen(ManualFile(), ProgramFolder());
 }
 
 void TMainForm::Action_Rug_RazrExecute()

@@ -48,6 +48,8 @@ public:
     // Window caption and application title.
     static QString WindowCaption();
     static QString ApplicationTitle();
+    // The user manual, relative to the program folder.
+    static QString ManualFile();
 
     explicit TMainForm(TData &data, QWidget *parent = nullptr);
     ~TMainForm() override;

@@ -2,6 +2,7 @@
 
 #include "app/LoginDialog.h"
 #include "app/MainForm.h"
+#include "app/SignalShutdown.h"
 #include "app/SplashForm.h"
 #include "app/base/EngineRoot.h"
 #include "app/base/FileList.h"
@@ -104,6 +105,11 @@ int RunOrientir(int argc, char **argv)
             return 0;
         }
 
+        // The engine is loaded and has put in its own signal handlers: from here on SIGTERM and
+        // its kin end the program through the close steps. Outlives the main window, so that a
+        // signal while the last view is written does not cut the write short.
+        TSignalShutdown signalShutdown;
+
         // Closing the main window ends the program, whatever other windows are still open.
         QApplication::setQuitOnLastWindowClosed(false);
         std::unique_ptr<TMainForm> mainForm;
@@ -111,10 +117,14 @@ int RunOrientir(int argc, char **argv)
             // Creating the main window shows the start-up window, loads the map and waits for the
             // user's confirmation; the window itself appears when the message loop starts.
             mainForm = std::make_unique<TMainForm>(data);
+            signalShutdown.SetMainWindow(mainForm.get());
             QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit,
                              Qt::QueuedConnection);
-            mainForm->show();
-            QApplication::exec();
+            // A signal during start-up ends the program without showing the window.
+            if (!signalShutdown.Requested()) {
+                mainForm->show();
+                QApplication::exec();
+            }
         }
         DeleteInfoArticles();
         // The main window goes first (it saves the last view), then the data modules.

@@ -6,6 +6,7 @@
 #include "view/MiniMapForm.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -802,12 +803,14 @@ TEST_F(MainFormTest, ShellCommandsOpenTheHelpFileTheMailAndTheOnlineMap)
     UrlRecorder recorder;
     for (const char *scheme : {"mailto", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    const QString manual = ProgramFolder() + QStringLiteral("manual.chm");
+    // The manual as the install puts it into the program folder.
+    const QString manual = ProgramFolder() + QStringLiteral("manual/index.html");
     const bool hadManual = QFile::exists(manual);
     if (!hadManual) {
+        ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("manual")));
         QFile file(manual);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("help");
+        file.write("<html></html>");
     }
 
     Action(u"Action_Main_Help")->trigger();
@@ -817,7 +820,7 @@ TEST_F(MainFormTest, ShellCommandsOpenTheHelpFileTheMailAndTheOnlineMap)
     for (const char *scheme : {"mailto", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     if (!hadManual)
-        QFile::remove(manual);
+        QDir(ProgramFolder() + QStringLiteral("manual")).removeRecursively();
 
     ASSERT_EQ(recorder.urls.size(), 3);
     EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(manual));

@@ -1,8 +1,12 @@
 #include "map/TransInfo.h"
 
+#include "map/GisLoader.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 #include "map/GisTagReader.h"
+#include "map/TData.h"
+#include "tests/map/MapDatabaseBuilder.h"
+#include "tests/support/TempDatabase.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -185,9 +189,72 @@ TEST_F(TransInfoTest, LookupsAndRangeChecks)
     EXPECT_TRUE(index.Kinds.isEmpty());
 }
 
-TEST(TransInfoInstance, IsOneProcessWideIndex)
+// The program loads the map and relinks the route stops through the map data module without
+// naming an index: both must reach the one index the transport tree and the stop searches read,
+// and a new load must replace what an earlier one put there.
+class TransInfoInstanceTest : public test::DatabaseTest
 {
-    EXPECT_EQ(&TTransInfo::Instance(), &TTransInfo::Instance());
+protected:
+    void SetUp() override
+    {
+        test::MapDatabaseBuilder builder;
+        builder.AddLayer(36, 1, 14);
+        builder.AddLayer(37, 2, 15);
+        builder.AddObject(900, 36, {{800, 200}, {700, 300}});
+        builder.AddTag(900, TagTransportKind, QStringLiteral("Автобус"));
+        builder.AddTag(900, TagRouteNumber, QStringLiteral("12"));
+        builder.AddObject(801, 37, {{800, 200}});
+        builder.AddObject(802, 37, {{700, 300}});
+        builder.AddLink(1, 900, 802);
+        builder.AddLink(1, 900, 801);
+        builder.Write(db.connection());
+        data.ibdGis.setBeforeConnect([this](db::Connection &connection) {
+            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+            connection.setDatabaseName(db.path());
+        });
+        data.Connect();
+        ASSERT_EQ(TData::instance(), &data);
+    }
+    // The index refers to objects of the projects below.
+    void TearDown() override { TTransInfo::Instance().Clear(); }
+
+    static std::vector<int> StopCodesOfFirstRoute()
+    {
+        const TTransInfo &shared = TTransInfo::Instance();
+        std::vector<int> codes;
+        for (int stop : shared.GetMarsh(0)->OstIdx)
+            codes.push_back(shared.GetOst(stop)->Ost->Code());
+        return codes;
+    }
+
+    TData data;
+};
+
+TEST_F(TransInfoInstanceTest, TheProgramsLoadAndRelinkShareOneIndex)
+{
+    TTransInfo &shared = TTransInfo::Instance();
+    TGisProject first;
+    LoadMap(&first);
+    ASSERT_EQ(shared.MarshCount(), 1);
+    ASSERT_EQ(shared.OstCount(), 2);
+    EXPECT_EQ(shared.GetMarsh(0)->Marsh, first.GetObject(first.IndexOfObjectCode(900)));
+    EXPECT_EQ(shared.GetOst(0)->Ost, first.GetObject(first.IndexOfObjectCode(801)));
+    EXPECT_EQ(shared.Kinds, QStringList{QStringLiteral("Автобус")});
+    EXPECT_EQ(StopCodesOfFirstRoute(), (std::vector<int>{802, 801}));
+
+    // The relink reads the links into the same index.
+    shared.GetMarsh(0)->OstIdx.clear();
+    LinkRouteStops(&first);
+    EXPECT_EQ(StopCodesOfFirstRoute(), (std::vector<int>{802, 801}));
+
+    // Loading again (another project) replaces the entries: nothing of the first project stays.
+    TGisProject second;
+    LoadMap(&second);
+    ASSERT_EQ(shared.MarshCount(), 1);
+    ASSERT_EQ(shared.OstCount(), 2);
+    EXPECT_EQ(shared.GetMarsh(0)->Marsh, second.GetObject(second.IndexOfObjectCode(900)));
+    EXPECT_EQ(shared.GetOst(1)->Ost, second.GetObject(second.IndexOfObjectCode(802)));
+    EXPECT_EQ(shared.Kinds.size(), 1);
 }
 
 // --- Stops from the geometry ---

@@ -4,6 +4,10 @@
 #include "ImageCompare.h"
 #include "RenderFixture.h"
 
+#include <QRegularExpression>
+
+#include <cstdlib>
+
 using namespace rendertest;
 
 namespace {
@@ -35,6 +39,155 @@ TEST_F(RenderTest, CityPicturesMatchTheReferences)
         const QImage picture = RenderProjectImage(project, QSize(320, 240), c.centre, c.scale);
         EXPECT_TRUE(MatchesReference(picture, QString::fromUtf8(c.name), 48, 160));
     }
+}
+
+// What the rules of drawing put into the 1:5000 picture of the town, at places worked out by hand
+// from the scene (1.3229 m per pixel, the centre (10000, 10000) at pixel (160, 120)), so that a
+// picture that lost a kind of drawing fails even where the reference comparison lets it pass.
+class CityPictureRules : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        BuildCityScene(project, reader);
+        picture = RenderProjectImage(project, QSize(320, 240), MakePoint(CentreX, CentreY), 5000);
+        ASSERT_EQ(picture.size(), QSize(320, 240));
+    }
+
+    static bool IsText(const QColor &c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+    static bool Near(const QColor &c, const QColor &wanted)
+    {
+        return std::abs(c.red() - wanted.red()) <= 16 && std::abs(c.green() - wanted.green()) <= 16 &&
+               std::abs(c.blue() - wanted.blue()) <= 16;
+    }
+    // The smallest rectangle holding the text pixels of the area; empty when there are none.
+    QRect TextBounds(const QRect &area) const
+    {
+        QRect bounds;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (IsText(picture.pixelColor(x, y)))
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+    int CountNear(const QRect &area, const QColor &wanted) const
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += Near(picture.pixelColor(x, y), wanted);
+        return count;
+    }
+
+    QImage picture;
+};
+
+// A house number is written in black in a font 9 pixels high (12 m), centred inside its building.
+TEST_F(CityPictureRules, HouseNumbersStandInTheMiddleOfTheirBuildings)
+{
+    const QColor buildingFill(210, 200, 165);
+    const QColor selectedFill(220, 59, 50);
+    const struct
+    {
+        const char *number;
+        QRect building; // pixels from the outline, worked out from the scene's metres
+        QPoint middle;  // where the label point falls
+        bool selected;
+    } houses[] = {
+        {"1", QRect(QPoint(23, 21), QPoint(54, 44)), QPoint(39, 33), false},
+        {"3", QRect(QPoint(69, 21), QPoint(107, 44)), QPoint(88, 33), false},
+        {"5а", QRect(QPoint(122, 21), QPoint(148, 51)), QPoint(135, 37), false},
+        {"7", QRect(QPoint(205, 120), QPoint(235, 138)), QPoint(220, 129), false},
+        {"9/11", QRect(QPoint(250, 120), QPoint(296, 142)), QPoint(273, 131), false},
+        // The L-shaped house, selected: red, and its number in the upper arm's corner.
+        {"15", QRect(QPoint(250, 157), QPoint(296, 203)), QPoint(0, 0), true},
+    };
+    for (const auto &house : houses) {
+        SCOPED_TRACE(house.number);
+        const QRect inside = house.building.adjusted(2, 2, -2, -2);
+        const QRect text = TextBounds(inside);
+        ASSERT_FALSE(text.isEmpty()) << "no house number drawn";
+        // Digits of a 9-pixel font: 5 to 9 rows of ink.
+        EXPECT_GE(text.height(), 5);
+        EXPECT_LE(text.height(), 10);
+        if (!house.selected) {
+            EXPECT_LE(std::abs(text.center().x() - house.middle.x()), 3) << text.center().x();
+            EXPECT_LE(std::abs(text.center().y() - house.middle.y()), 3) << text.center().y();
+        }
+        // The rest of the building is its fill colour.
+        const int fill = CountNear(inside, house.selected ? selectedFill : buildingFill);
+        EXPECT_GT(fill, inside.width() * inside.height() / 2);
+    }
+    // A house without a number shows none.
+    EXPECT_TRUE(TextBounds(QRect(QPoint(207, 159), QPoint(226, 178))).isEmpty());
+    EXPECT_GT(CountNear(QRect(QPoint(207, 159), QPoint(226, 178)), buildingFill), 300);
+}
+
+// "ул. Садовая" runs east-west 20 m below the centre, at row 135: 6 pixels of lilac pen (8 m) with
+// a white middle 2 pixels narrower (the street border), on the background.
+TEST_F(CityPictureRules, StreetsHaveALilacBorderAndAWhiteMiddle)
+{
+    const QColor lilac(232, 180, 228);
+    for (const int x : {305, 315}) {
+        SCOPED_TRACE(x);
+        QString column;
+        for (int y = 124; y <= 146; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            column += Near(c, lilac) ? u'L' : Near(c, White) ? u'W' : Near(c, Background) ? u'.' : u'?';
+        }
+        // Background, lilac, white, lilac, background, with nothing else in between.
+        const QRegularExpression shape(QStringLiteral("^\\.+L+W{3,5}L+\\.+$"));
+        EXPECT_TRUE(shape.match(column).hasMatch()) << column.toStdString();
+        const int first = static_cast<int>(column.indexOf(u'L')) + 124;
+        const int last = static_cast<int>(column.lastIndexOf(u'L')) + 124;
+        EXPECT_NEAR((first + last) / 2.0, 135, 1.5);
+        EXPECT_NEAR(last - first + 1, 6, 1);
+    }
+}
+
+// Water, park and empty ground have their colours where the scene puts them.
+TEST_F(CityPictureRules, AreasAndTheBackgroundHaveTheirColours)
+{
+    const struct
+    {
+        const char *what;
+        QRect area;
+        QColor colour;
+    } cases[] = {
+        {"water", QRect(QPoint(34, 191), QPoint(72, 212)), QColor(159, 195, 229)},
+        {"park", QRect(QPoint(210, 12), QPoint(230, 22)), QColor(130, 176, 121)},
+        {"nothing", QRect(QPoint(240, 60), QPoint(310, 110)), Background},
+        {"nothing", QRect(QPoint(190, 60), QPoint(210, 110)), Background},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CountNear(c.area, c.colour), c.area.width() * c.area.height());
+    }
+}
+
+// At 1:200000 buildings and streets are gone and each district's name stands, red, over the middle
+// of its district: Заречный left of the border at pixel 160, Центральный right of it.
+TEST_F(RenderTest, OverviewPictureShowsDistrictNamesAndNoBuildings)
+{
+    BuildCityScene(project, reader);
+    const QImage picture = RenderProjectImage(project, QSize(320, 240), MakePoint(CentreX, CentreY), 200000);
+    const QColor districtRed(220, 59, 50);
+    const auto countNear = [&picture](const QRect &area, const QColor &wanted, int tolerance) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                count += std::abs(c.red() - wanted.red()) <= tolerance &&
+                         std::abs(c.green() - wanted.green()) <= tolerance &&
+                         std::abs(c.blue() - wanted.blue()) <= tolerance;
+            }
+        return count;
+    };
+    EXPECT_GT(countNear(QRect(QPoint(50, 105), QPoint(115, 135)), districtRed, 40), 40) << "Заречный";
+    EXPECT_GT(countNear(QRect(QPoint(200, 105), QPoint(275, 135)), districtRed, 40), 40) << "Центральный";
+    EXPECT_EQ(countNear(picture.rect(), QColor(210, 200, 165), 8), 0) << "buildings above 1:50000";
+    EXPECT_EQ(countNear(QRect(QPoint(0, 0), QPoint(319, 60)), Background, 0), 320 * 61)
+        << "the top of the picture is empty ground";
 }
 
 TEST(ImageCompare, CountsPixelsBeyondTheTolerance)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -70,10 +71,21 @@ TEST(CursorsTest, NumbersOutsideTheTableGiveTheDefaultArrow)
     }
 }
 
+// The cursors are drawn and registered once: the map view asks for them on every tool change and
+// every move through an edge zone, and a later load (a second main window, say) keeps the table.
 TEST(CursorsTest, TheTableIsBuiltOnce)
 {
     LoadMapCursors();
-    EXPECT_EQ(MapCursor(crRuka).pixmap().cacheKey(), MapCursor(crRuka).pixmap().cacheKey());
+    std::vector<qint64> first;
+    for (int number = kFirstMapCursor; number <= kLastMapCursor; ++number)
+        first.push_back(MapCursor(number).pixmap().cacheKey());
+    LoadMapCursors();
+    LoadMapCursors();
+    for (int number = kFirstMapCursor; number <= kLastMapCursor; ++number) {
+        SCOPED_TRACE(MapCursorName(number).toStdString());
+        const qint64 key = MapCursor(number).pixmap().cacheKey();
+        EXPECT_EQ(key, first[static_cast<std::size_t>(number - kFirstMapCursor)]) << "drawn again";
+    }
 }
 
 TEST(CursorsTest, NamesAndNumbersMatchTheResourceNames)

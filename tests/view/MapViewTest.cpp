@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTime>
 
@@ -799,21 +800,30 @@ TEST_F(MapViewTest, DeveloperChordF4ShowsTheObjectOfTheCodeEntered)
     EXPECT_EQ(project->Scale(), 50000);
 }
 
+// At 1:10000 around (10000, 10000) the 404 x 304 pixel view starts at vertical 10402.17 and
+// horizontal 9465.54, 2.6458 m per pixel: the pointer at (200, 150) stands on (10005.29, 9994.71).
+// Of the four objects the park and the building 201 lie in the view; nothing carries a label. The
+// load took 1 minute 2.045 seconds, written "n:s.z" with the milliseconds as they are; the paint's
+// own duration is whatever the machine took.
 TEST_F(MapViewTest, DiagnosticLabelShowsScaleStatisticsPointerAndTimes)
 {
     ShowAt(10000);
     view->HandleDeveloperChord(Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     view->HandleDeveloperChord(Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
     Move(QPoint(200, 150));
-    const TGisPoint here = MapAt(QPoint(200, 150));
-    const TGisPaintStats &stats = project->PaintStats();
     const QString text = view->TestLabel()->text();
-    const QString head = QString::asprintf("1:10000/%d/%d/%d|%5.2f-%5.2f-", stats.Objects, stats.Drawn,
-                                           stats.Labels, here.X, here.Y);
-    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("-<1:2.45"))) << text.toStdString();
-    EXPECT_EQ(stats.Objects, 4);
+    const QRegularExpression expected(
+        QStringLiteral("^1:10000/4/2/0\\|10005\\.29-9994\\.71-[0-9]{1,2}\\.[0-9]{1,3}-<1:2\\.45$"));
+    EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(view->TestLabel()->geometry().topLeft(), QPoint(0, 0));
+
+    // At 1:50000 around (9000, 9000), 13.2292 m per pixel, the view starts at (11010.83, 6327.71)
+    // and holds all four objects, unlabelled; the pointer at (120, 90) stands on (9820.21, 7915.21).
+    ShowAt(50000, MakePoint(9000, 9000));
+    Move(QPoint(120, 90));
+    const QString farther = view->TestLabel()->text();
+    EXPECT_TRUE(farther.startsWith(QStringLiteral("1:50000/4/4/0|9820.21-7915.21-")))
+        << farther.toStdString();
 }
 
 // --- Clipboard ---

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <tuple>
+
 namespace {
 
 using viewtest::MapViewTest;
@@ -109,32 +111,72 @@ TEST_F(MiniMapTest, OpensAtTheMapsTopLeftCorner)
     EXPECT_EQ(form->pos(), QPoint(host->x(), host->y() + Box()->mapTo(host.get(), QPoint(0, 0)).y()));
 }
 
+// The main view at 1:10000 (2.6458 m per pixel, 404 x 304 pixels with the buffer's margin) with its
+// top-left corner at (10493.75, 9018.75). On the 320 x 160 thumbnail of the 4000 x 2000 m extent
+// (0.08 pixels per metre), worked out by hand:
+//   top    = round((11000 - 10493.75) x 0.08)            = round(40.5)     = 40 (half to even)
+//   left   = round((9018.75 - 8000) x 0.08)              = round(81.5)     = 82 (half to even)
+//   bottom = round((11000 - (10493.75 - 804.33)) x 0.08) = round(104.847)  = 105
+//   right  = round((9018.75 + 1068.92 - 8000) x 0.08)    = round(167.013)  = 167
+// The rectangle's outline takes the columns 82 and 166 and the rows 40 and 104; the guide lines
+// start from its middle, column 82 + 85 / 2 = 124 and row 40 + 65 / 2 = 72.
 TEST_F(MiniMapTest, ShowsTheThumbnailAndTheRedViewRectangle)
 {
-    ShowAt(10000, MakePoint(10000, 10000));
+    project->SetBusy(true);
+    project->SetScale(10000);
+    project->SetOrigin(MakePoint(10493.75, 9018.75));
+    project->SetBusy(false);
+    view->RedrawMap();
+    ASSERT_EQ(project->GetViewInt(GisViewWidth), 404);
+    ASSERT_EQ(project->GetViewInt(GisViewHeight), 304);
+    ASSERT_NEAR(UnitsPerPixelH(), 2.6458333, 1e-6);
+
+    EXPECT_EQ(MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160),
+              (TPixelBox{82, 40, 167, 105}));
+
     TMiniMapForm *form = Shown();
     ASSERT_NE(form, nullptr);
     const QImage picture = form->PaintBoxMain()->grab().toImage();
-    const std::optional<TPixelBox> box =
-        MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160);
-    ASSERT_TRUE(box);
     const QColor red(255, 0, 0);
-    EXPECT_EQ(picture.pixelColor(box->Left, (box->Top + box->Bottom) / 2), red);
-    EXPECT_EQ(picture.pixelColor((box->Left + box->Right) / 2, box->Top), red);
-    // Dotted guide lines from the rectangle to the edges: some red pixels, not all.
-    const int cx = box->Left + (box->Right - box->Left) / 2;
-    int guide = 0;
-    for (int y = 0; y < box->Top; ++y)
-        guide += picture.pixelColor(cx, y) == red;
-    EXPECT_GT(guide, 0);
-    EXPECT_LT(guide, box->Top);
+    const auto isRed = [&picture, &red](int x, int y) { return picture.pixelColor(x, y) == red; };
+    for (int y = 41; y <= 103; ++y) {
+        if (y == 72)
+            continue; // the guide lines leave the rectangle here
+        EXPECT_TRUE(isRed(82, y) && isRed(166, y)) << "row " << y;
+        EXPECT_FALSE(isRed(81, y) || isRed(83, y) || isRed(165, y) || isRed(167, y)) << "row " << y;
+    }
+    for (int x = 83; x <= 165; ++x) {
+        if (x == 124)
+            continue;
+        EXPECT_TRUE(isRed(x, 40) && isRed(x, 104)) << "column " << x;
+        EXPECT_FALSE(isRed(x, 39) || isRed(x, 41) || isRed(x, 103) || isRed(x, 105)) << "column " << x;
+    }
+    // Dotted guide lines from the rectangle's middle to the picture's edges: some red, not all.
+    const auto guide = [&isRed](QPoint from, QPoint step, int length) {
+        int count = 0;
+        for (int i = 0; i < length; ++i, from += step)
+            count += isRed(from.x(), from.y());
+        return count;
+    };
+    for (const auto &[from, step, length] :
+         {std::tuple{QPoint(124, 0), QPoint(0, 1), 40}, std::tuple{QPoint(124, 105), QPoint(0, 1), 55},
+          std::tuple{QPoint(0, 72), QPoint(1, 0), 82}, std::tuple{QPoint(167, 72), QPoint(1, 0), 153}}) {
+        SCOPED_TRACE(testing::Message() << from.x() << "," << from.y());
+        const int count = guide(from, step, length);
+        EXPECT_GT(count, length / 4);
+        EXPECT_LT(count, length);
+    }
     // Elsewhere the thumbnail.
     EXPECT_EQ(picture.pixelColor(5, 150), view->Thumbnail().pixelColor(5, 150));
+    EXPECT_EQ(picture.pixelColor(100, 60), view->Thumbnail().pixelColor(100, 60));
 
-    // The rectangle follows the main map.
-    ShowAt(10000, MakePoint(10500, 11000));
+    // The rectangle follows the main map: 1000 m further east is 80 pixels further right.
+    project->SetOrigin(MakePoint(10493.75, 10018.75));
+    view->RedrawMap();
     const QImage moved = form->PaintBoxMain()->grab().toImage();
-    EXPECT_NE(moved, picture);
+    EXPECT_EQ(moved.pixelColor(162, 60), red);
+    EXPECT_EQ(moved.pixelColor(246, 60), red);
+    EXPECT_NE(moved.pixelColor(82, 60), red);
 }
 
 TEST_F(MiniMapTest, ClickingCentresTheMainMap)
@@ -151,16 +193,29 @@ TEST_F(MiniMapTest, ClickingCentresTheMainMap)
     EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10000, 10000), 1e-6));
 }
 
+// The whole 4000 x 2000 m city in the 404 x 304 pixel view: 4000 m / (404 / 96 inches) gives
+// 1:37421, which the scale rounds to 1:37500, 9.921875 m per pixel. Centred on (10000, 10000) the
+// view reaches from 7995.78 to 12004.22 across and from 11508.13 down to 8491.88, so on the
+// thumbnail left = round(-0.34) = 0, top = round(-40.65) = -41, right = round(320.34) = 320 and
+// bottom = round(200.65) = 201: the sides fall on the picture's first and last columns, the top
+// and bottom outside it.
 TEST_F(MiniMapTest, WholeCityRectangleCoversTheWholeThumbnail)
 {
     view->ShowAll();
-    const std::optional<TPixelBox> box =
-        MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160);
-    ASSERT_TRUE(box);
-    EXPECT_LE(box->Left, 0);
-    EXPECT_LE(box->Top, 0);
-    EXPECT_GE(box->Right, 320);
-    EXPECT_GE(box->Bottom, 160);
+    ASSERT_EQ(project->Scale(), 37500);
+    EXPECT_EQ(MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160),
+              (TPixelBox{0, -41, 320, 201}));
+
+    TMiniMapForm *form = Shown();
+    ASSERT_NE(form, nullptr);
+    const QImage picture = form->PaintBoxMain()->grab().toImage();
+    const QColor red(255, 0, 0);
+    for (const int y : {0, 30, 159}) {
+        EXPECT_EQ(picture.pixelColor(0, y), red) << y;
+        EXPECT_EQ(picture.pixelColor(319, y), red) << y;
+    }
+    for (const int x : {1, 100, 318})
+        EXPECT_NE(picture.pixelColor(x, 0), red) << x;
 }
 
 TEST_F(MiniMapTest, DeactivationHidesItAndActivationShowsItWhereItWas)
