@@ -1,10 +1,10 @@
 #include "app/AboutForm.h"
 
 #include "app/ProductInfo.h"
-#include "app/base/DrawRoutines.h"
-#include "app/base/ShellOpen.h"
-#include "app/base/VersionInfo.h"
-#include "app/forms/PaintBox.h"
+#include "base/DrawRoutines.h"
+#include "base/ShellOpen.h"
+#include "base/VersionInfo.h"
+#include "forms/PaintBox.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/base/DrawRoutines.h"
-#include "app/forms/ImageList.h"
-#include "app/forms/StdGisForm.h"
+#include "base/DrawRoutines.h"
+#include "forms/ImageList.h"
+#include "forms/StdGisForm.h"
 
 #include <QColor>
 #include <QHash>

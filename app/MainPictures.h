@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/ImageList.h"
+#include "forms/ImageList.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
-#include "app/base/LoadProgress.h"
+#include "base/LoadProgress.h"
 
 #include <QAction>
 #include <QCoreApplication>

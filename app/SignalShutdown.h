@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app/PictureButton.h"
 #include "app/SplashArtwork.h"
-#include "app/base/WindowRegions.h"
+#include "base/WindowRegions.h"
 
 #include <QCoreApplication>
 #include <QFrame>

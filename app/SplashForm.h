@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/LoadProgress.h"
+#include "base/LoadProgress.h"
 
 #include <QDialog>
 

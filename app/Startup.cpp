@@ -4,12 +4,12 @@
 #include "app/MainForm.h"
 #include "app/SignalShutdown.h"
 #include "app/SplashForm.h"
-#include "app/base/EngineRoot.h"
-#include "app/base/FileList.h"
-#include "app/base/MemoryStatus.h"
-#include "app/base/Settings.h"
-#include "app/base/StartupLog.h"
-#include "map/TData.h"
+#include "base/EngineRoot.h"
+#include "base/FileList.h"
+#include "base/MemoryStatus.h"
+#include "base/Settings.h"
+#include "base/StartupLog.h"
+#include "mapdata/TData.h"
 
 #include <QApplication>
 #include <QDir>

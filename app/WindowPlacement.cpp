@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 
 #include <QString>
 

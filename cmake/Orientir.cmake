@@ -6,6 +6,19 @@ function(orientir_target_settings target)
     ORIENTIR_VERSION="${PROJECT_VERSION}")
 endfunction()
 
+# The include root of a layer folder: a folder in the build tree that holds only a link named after
+# the layer, so that "layer/Header.h" is the one way in and no other layer's headers are reachable
+# through it. A layer sees another layer's headers only by linking that layer.
+function(orientir_layer_include_root out)
+  get_filename_component(layer "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(root "${CMAKE_BINARY_DIR}/layer-include/${layer}")
+  if(NOT EXISTS "${root}/${layer}")
+    file(MAKE_DIRECTORY "${root}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${layer}" SYMBOLIC)
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
 # One static library per layer, made of the .cpp/.h files of its folder (not of subfolders).
 # A layer that has no sources yet is an interface library, so that its users link it already.
 function(orientir_layer target)
@@ -19,12 +32,14 @@ function(orientir_layer target)
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     list(APPEND sources ${headers})
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+    orientir_layer_include_root(root)
+    target_include_directories(${target} PUBLIC "${root}")
     target_link_libraries(${target} PUBLIC ${L_LINK})
     orientir_target_settings(${target})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
+    orientir_layer_include_root(root)
+    target_include_directories(${target} INTERFACE "${root}")
     target_link_libraries(${target} INTERFACE ${L_LINK})
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "db/Connection.h"
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 #include "db/EngineCall.h"
 #include "db/Transaction.h"
 

@@ -1,6 +1,6 @@
 #include "db/EngineCall.h"
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 
 #include <QStringDecoder>
 

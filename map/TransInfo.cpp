@@ -1,6 +1,6 @@
 #include "map/TransInfo.h"
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 #include "map/GisGeometry.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"

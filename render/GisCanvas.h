@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/DrawRoutines.h"
+#include "base/DrawRoutines.h"
 #include "map/GisGeometry.h"
 
 #include <QBrush>

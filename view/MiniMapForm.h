@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/StdGisForm.h"
+#include "forms/StdGisForm.h"
 #include "map/GisGeometry.h"
 #include "view/MapViewLogic.h"
 

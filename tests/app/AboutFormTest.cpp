@@ -1,8 +1,8 @@
 #include "app/AboutForm.h"
 
 #include "app/ProductInfo.h"
-#include "app/base/VersionInfo.h"
-#include "app/forms/PaintBox.h"
+#include "base/VersionInfo.h"
+#include "forms/PaintBox.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "app/base/Cp1251.h"
-#include "app/base/Settings.h"
-#include "map/TData.h"
+#include "base/Cp1251.h"
+#include "base/Settings.h"
+#include "mapdata/TData.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>

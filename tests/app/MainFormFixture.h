@@ -4,10 +4,10 @@
 #include "app/MainForm.h"
 #include "app/PictureButton.h"
 #include "app/SplashForm.h"
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 #include "map/GisProject.h"
-#include "map/TData.h"
-#include "tests/map/MapDatabaseBuilder.h"
+#include "mapdata/TData.h"
+#include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 #include "view/MapView.h"
 

@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 #include "map/GisLabelLanguage.h"
 #include "view/MiniMapForm.h"
 

@@ -1,4 +1,4 @@
-#include "app/base/ShellOpen.h"
+#include "base/ShellOpen.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // folder: started from another folder (a desktop launcher does that), it opens a database that
 // another process holds open.
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/support/ProgramFolder.h"

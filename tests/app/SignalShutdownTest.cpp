@@ -5,9 +5,9 @@
 #include "app/SignalShutdown.h"
 
 #include "app/SplashForm.h"
-#include "app/base/Cp1251.h"
-#include "app/base/LoadProgress.h"
-#include "app/base/Settings.h"
+#include "base/Cp1251.h"
+#include "base/LoadProgress.h"
+#include "base/Settings.h"
 #include "map/GisGeometry.h"
 #include "view/ViewRec.h"
 

@@ -1,7 +1,7 @@
 #include "app/SplashForm.h"
 
 #include "app/PictureButton.h"
-#include "app/base/LoadProgress.h"
+#include "base/LoadProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/LoginDialog.h"
-#include "app/base/Cp1251.h"
-#include "app/base/Settings.h"
-#include "map/TData.h"
+#include "base/Cp1251.h"
+#include "base/Settings.h"
+#include "mapdata/TData.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/WindowPlacement.h"
 
-#include "app/base/Cp1251.h"
-#include "app/base/Settings.h"
+#include "base/Cp1251.h"
+#include "base/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

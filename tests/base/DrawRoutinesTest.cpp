@@ -1,4 +1,4 @@
-#include "app/base/DrawRoutines.h"
+#include "base/DrawRoutines.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

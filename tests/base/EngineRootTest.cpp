@@ -1,4 +1,4 @@
-#include "app/base/EngineRoot.h"
+#include "base/EngineRoot.h"
 
 #include <QDir>
 #include <QFile>

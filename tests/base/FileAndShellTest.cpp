@@ -1,6 +1,6 @@
-#include "app/base/FileList.h"
-#include "app/base/ShellOpen.h"
-#include "app/base/VersionInfo.h"
+#include "base/FileList.h"
+#include "base/ShellOpen.h"
+#include "base/VersionInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/base/LoadProgress.h"
-#include "app/base/MemoryStatus.h"
-#include "app/base/WindowRegions.h"
+#include "base/LoadProgress.h"
+#include "base/MemoryStatus.h"
+#include "base/WindowRegions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/base/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/base/TextRoutines.h"
+#include "base/TextRoutines.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

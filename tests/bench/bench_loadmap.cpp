@@ -6,11 +6,11 @@
 // large demo city when the demo city generator has been built.
 
 #include "db/Connection.h"
-#include "map/GisLoader.h"
+#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 #include "map/TransInfo.h"
-#include "tests/map/MapDatabaseBuilder.h"
+#include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QCoreApplication>

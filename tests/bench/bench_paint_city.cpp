@@ -6,9 +6,9 @@
 // before timing starts.
 
 #include "db/Connection.h"
-#include "map/GisLoader.h"
+#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 #include "map/TransInfo.h"
 #include "render/GisMapPainter.h"
 

@@ -1,4 +1,4 @@
-#include "app/forms/FrameGeometry.h"
+#include "forms/FrameGeometry.h"
 
 #include <gtest/gtest.h>
 

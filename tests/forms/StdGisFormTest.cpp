@@ -1,6 +1,6 @@
-#include "app/forms/StdGisForm.h"
+#include "forms/StdGisForm.h"
 
-#include "app/forms/FrameArtwork.h"
+#include "forms/FrameArtwork.h"
 
 #include <QApplication>
 #include <QImage>

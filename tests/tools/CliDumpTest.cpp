@@ -1,4 +1,4 @@
-#include "tests/map/MapDatabaseBuilder.h"
+#include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>

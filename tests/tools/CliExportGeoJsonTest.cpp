@@ -1,4 +1,4 @@
-#include "tests/map/MapDatabaseBuilder.h"
+#include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/tools/CliToolRun.h"
 #include "tests/tools/DemoCityFile.h"

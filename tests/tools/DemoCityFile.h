@@ -4,9 +4,9 @@
 // into a project the way the program does.
 
 #include "db/Connection.h"
-#include "map/GisLoader.h"
+#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 #include "map/TransInfo.h"
 #include "tests/support/TempDatabase.h"
 #include "tools/gencity/CityGenerator.h"

@@ -1,7 +1,7 @@
 // The tools find the embedded engine's root in the current folder first, then in their own folder,
 // so they work when started from any folder, also while the program has the database open.
 
-#include "tests/map/MapDatabaseBuilder.h"
+#include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDatabase.h"
 

@@ -6,10 +6,10 @@
 #include "CliOptions.h"
 #include "db/DbError.h"
 #include "map/GisLayers.h"
-#include "map/GisLoader.h"
+#include "mapdata/GisLoader.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 #include "map/TransInfo.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "CliCommand.h"
 #include "CliOptions.h"
 #include "db/DbError.h"
-#include "map/GisLoader.h"
+#include "mapdata/GisLoader.h"
 #include "map/TransInfo.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/GisProject.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 
 #include <QString>
 

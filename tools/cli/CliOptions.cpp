@@ -1,11 +1,11 @@
 #include "CliOptions.h"
 
 #include "CliCommand.h"
-#include "app/base/EngineRoot.h"
-#include "app/base/Settings.h"
+#include "base/EngineRoot.h"
+#include "base/Settings.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "map/TData.h"
+#include "mapdata/TData.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "tools/gencity/DataRecords.h"
 
-#include "app/base/Cp1251.h"
+#include "base/Cp1251.h"
 #include "map/PointRecordWriter.h"
 #include "tools/gencity/Pictures.h"
 

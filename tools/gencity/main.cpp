@@ -1,5 +1,5 @@
 // orientir-gencity: creates the demo city database of Верхнеград.
-#include "app/base/EngineRoot.h"
+#include "base/EngineRoot.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "tools/gencity/CityGenerator.h"

@@ -1,8 +1,0 @@
-#include "app/base/VersionInfo.h"
-
-QString GetVersionValue(const QString &key)
-{
-    if (key == u"ProductVersion" || key == u"FileVersion")
-        return QStringLiteral(ORIENTIR_VERSION);
-    return QString();
-}
