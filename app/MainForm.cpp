@@ -12,12 +12,12 @@
 #include "base/Settings.h"
 #include "base/ShellOpen.h"
 #include "base/StartupLog.h"
-#include "forms/PaintBox.h"
 #include "db/DbError.h"
-#include "mapdata/GisLoader.h"
+#include "forms/PaintBox.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 #include "view/Cursors.h"
 #include "view/MapView.h"
 
@@ -521,7 +521,7 @@ void TMainForm::UpdateActions()
     Action(QStringLiteral("Action_RightPanel_Switch"))
         ->setText((m_panelInfo->isHidden() ? QStringLiteral("Показать") : QStringLiteral("Скрыть")) +
                   QStringLiteral(" информ. панель"));
-    Action(QStringLiteral("Action_Map_Lang_Set"))->setText(TMapView::LabelLanguageCaption());
+    Action(QStringLiteral("Action_Map_Lang_Set"))->setText(m_mapView->LabelLanguageCaption());
 
     Action(QStringLiteral("Action_MapLog_Prev"))->setEnabled(m_mapView->CanGoBack());
     Action(QStringLiteral("Action_MapLog_Next"))->setEnabled(m_mapView->CanGoForward());

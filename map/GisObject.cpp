@@ -4,6 +4,7 @@
 #include "map/GisPointsText.h"
 #include "map/GisProject.h"
 #include "map/GisTagReader.h"
+#include "map/GisViewport.h"
 
 bool GisKindInherits(TGisKind kind, TGisKind base)
 {
@@ -145,7 +146,8 @@ QStringList SplitCommaList(const QString &text)
 
 } // namespace
 
-TGisObject::TGisObject(TGisProject *project) : m_project(project)
+TGisObject::TGisObject(TGisProject *project)
+    : m_project(project), m_serial(project ? project->NewObjectSerial() : -1)
 {
     m_tags.OnChange = [this] { m_modified = true; };
 }
@@ -210,21 +212,21 @@ void TGisObject::SetBounds(const TGisRect &bounds)
         m_project->ExtendExtent(this);
 }
 
-QRect TGisObject::GetScreenBounds() const
+QRect TGisObject::GetScreenBounds(const TGisViewport &viewport) const
 {
     if (!m_project)
         return QRect();
-    return QRect(m_project->MapToScreen(m_bounds.TopLeft), m_project->MapToScreen(m_bounds.BottomRight));
+    return QRect(viewport.MapToScreen(m_bounds.TopLeft), viewport.MapToScreen(m_bounds.BottomRight));
 }
 
-bool TGisObject::IsVisible() const
+bool TGisObject::IsVisible(const TGisViewport &viewport) const
 {
-    if (!m_project || !m_project->HasActiveView() || m_project->Busy() || IsZeroRect(m_bounds))
+    if (!m_project || !viewport.HasPixels() || IsZeroRect(m_bounds))
         return false;
     // A one-point object counts as visible wherever it is.
     if (PointsEqual(m_bounds.TopLeft, m_bounds.BottomRight))
         return true;
-    return BoxesIntersect(m_bounds, m_project->ViewRect());
+    return BoxesIntersect(m_bounds, viewport.ViewRect());
 }
 
 void TGisObject::SetPointsText(const QString &text)
@@ -332,19 +334,7 @@ QString TGisObject::GetTagsText() const
     return values.join(QLatin1String(", "));
 }
 
-bool TGisObject::Draw()
-{
-    const bool visible = IsVisible();
-    m_drawState = !visible ? 0 : !m_caption.isEmpty() ? 3 : 1;
-    return visible;
-}
-
-bool TGisObject::ResetHitArea()
-{
-    return true;
-}
-
-bool TGisObject::HitTest(const TGisPoint &p) const
+bool TGisObject::HitTest(const TGisPoint &p, const TGisHitAreas &) const
 {
     return PointInPolygon(p, m_points);
 }
@@ -356,9 +346,15 @@ QString TGisObject::ReadTagText(int tagCode) const
     return reader ? reader->ReadTag(m_code, tagCode, 0, 1) : QString();
 }
 
+std::mutex &TGisObject::TextCacheLock() const
+{
+    static std::mutex withoutProject;
+    return m_project ? m_project->TextCacheLock() : withoutProject;
+}
+
 void TGisObject::RequestRedraw()
 {
-    // The model does not draw: the next paint of the project redraws the whole picture.
+    // The model does not draw: the next paint of every view of the project redraws its picture.
     if (m_project)
-        m_project->SetForceRepaint(true);
+        m_project->LookChanged();
 }

@@ -7,10 +7,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 class TGisProject;
+class TGisViewport;
+struct TGisHitAreas;
 
 // The concrete object kinds. Line kinds: Line and its descendants Ulica, JD, Marsh; area kinds:
 // Poly and its descendants Raj, Samo, Zdanie, Ost.
@@ -55,8 +58,8 @@ private:
 };
 
 // Base of every map object: points, bounds, tags and attributes, and the non-drawing parts of the
-// virtual operations. The drawing itself (canvas set-up, geometry and labels per kind) belongs to
-// the renderer, which reads Kind() to choose it.
+// virtual operations. The drawing itself (canvas set-up, geometry and labels per kind) and what a
+// paint made of the object belong to the renderer, which reads Kind() to choose the rules.
 class TGisObject
 {
 public:
@@ -66,6 +69,9 @@ public:
     TGisObject &operator=(const TGisObject &) = delete;
 
     TGisProject *Project() const { return m_project; }
+    // A number of its own among the objects made for the project, counted from 0 in order of
+    // making and never given twice (-1 without a project); paints keep per-object records by it.
+    int Serial() const { return m_serial; }
     virtual TGisKind Kind() const = 0;
     virtual const char *ClassName() const = 0;
     bool IsKindOf(TGisKind base) const { return GisKindInherits(Kind(), base); }
@@ -87,8 +93,10 @@ public:
     void SetBounds(const TGisRect &bounds);
     const TGisRect &Bounds() const { return m_bounds; }
     // Pixel rectangle whose top-left and bottom-right pixels are those of the bounds' corners.
-    QRect GetScreenBounds() const;
-    bool IsVisible() const;
+    QRect GetScreenBounds(const TGisViewport &viewport) const;
+    // Its bounds meet the view (a one-point object anywhere); never without a project, without
+    // points, or on a viewport without pixels.
+    bool IsVisible(const TGisViewport &viewport) const;
     // Replaces the points by those of a hex point text; a text that does not decode gives none.
     void SetPointsText(const QString &text);
 
@@ -101,9 +109,6 @@ public:
     void SetCode(int code) { m_code = code; }
     int LayerCode() const { return m_layerCode; }
     void SetLayerCode(int code) { m_layerCode = code; }
-    // 0 not drawn, 1 drawn (label not decided), 2 drawn without label, 3 drawn with label.
-    quint8 DrawState() const { return m_drawState; }
-    void SetDrawState(quint8 state) { m_drawState = state; }
     bool Hidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
     const QString &Caption() const { return m_caption; }
@@ -115,27 +120,26 @@ public:
     // pairs, and the hex point text last.
     void LoadFromText(const QString &text);
 
-    std::function<void(TGisObject &)> OnBeforeDraw;
-    std::function<void(TGisObject &)> OnAfterDraw;
-
     // Virtual operations
     // One "name=value" line; the name "id" sets the code instead of a tag.
     virtual void SetTagLine(const QString &text);
     virtual void MoveBy(double dVertical, double dHorizontal);
     virtual QString GetTagsText() const;
-    // The visibility test of a paint: sets DrawState (0 hidden, 3 with a caption, else 1).
-    virtual bool Draw();
-    virtual bool ResetHitArea();
-    virtual bool HitTest(const TGisPoint &p) const;
+    // Whether the map point hits the object, as the view that painted last showed it.
+    virtual bool HitTest(const TGisPoint &p, const TGisHitAreas &areas) const;
 
 protected:
     // A tag of this object as the project's tag reader has it in the database; empty without one.
     QString ReadTagText(int tagCode) const;
-    // Marks the project's picture as stale after a change of look.
+    // Held while a text cache of the object is read or filled: paints in several threads may ask
+    // for the same name at once, and the tag reader serves one at a time.
+    std::mutex &TextCacheLock() const;
+    // Marks the pictures of the project as stale after a change of look.
     void RequestRedraw();
 
 private:
     TGisProject *m_project;
+    int m_serial;
     int m_gpt = 0;
     bool m_selected = false;
     TGisRect m_bounds;
@@ -143,7 +147,6 @@ private:
     TGisTags m_tags;
     int m_code = 0;
     int m_layerCode = 0;
-    quint8 m_drawState = 0;
     bool m_hidden = false;
     QString m_caption;
     bool m_modified = false;

@@ -1,6 +1,6 @@
 #include "map/GisObjectKinds.h"
 
-#include "map/GisLabelLanguage.h"
+#include "map/GisHitAreas.h"
 #include "map/GisProject.h"
 #include "map/GisTagReader.h"
 
@@ -16,9 +16,9 @@ constexpr int TagRouteNumber = 18;
 constexpr int TagTransportKind = 19;
 constexpr int TagNameRussian = 21;
 
-int LanguageIndex()
+int LanguageIndex(TGisLanguage language)
 {
-    return LabelLanguage() == GisLanguageUkrainian ? 0 : 1;
+    return language == TGisLanguage::Ukrainian ? 0 : 1;
 }
 
 int Sign(int value)
@@ -33,8 +33,9 @@ int CompareNames(const QString &a, const QString &b)
 
 } // namespace
 
-QString TGisUlica::GetName() const
+QString TGisUlica::GetName(TGisLanguage language) const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (m_nameRussian.isEmpty()) {
         TGisTagReader *reader = Project() ? Project()->TagReader() : nullptr;
         const TGisTagReader::StreetName names =
@@ -42,11 +43,12 @@ QString TGisUlica::GetName() const
         m_nameUkrainian = GisCachedText(names.name);
         m_nameRussian = GisCachedText(names.nameRu);
     }
-    return LanguageIndex() == 0 ? m_nameUkrainian : m_nameRussian;
+    return LanguageIndex(language) == 0 ? m_nameUkrainian : m_nameRussian;
 }
 
 QString TGisMarsh::GetKindText() const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (m_kindText.isEmpty())
         m_kindText = GisCachedText(ReadTagText(TagTransportKind));
     return m_kindText;
@@ -54,6 +56,7 @@ QString TGisMarsh::GetKindText() const
 
 QString TGisMarsh::GetNumberText() const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (m_numberText.isEmpty())
         m_numberText = GisCachedText(ReadTagText(TagRouteNumber).trimmed());
     return m_numberText;
@@ -70,24 +73,26 @@ int TGisMarsh::GetNumber() const
     return static_cast<int>(number);
 }
 
-QString TGisRaj::GetName() const
+QString TGisRaj::GetName(TGisLanguage language) const
 {
-    const int language = LanguageIndex();
-    QString &name = m_names[language];
+    const int index = LanguageIndex(language);
+    const std::lock_guard lock(TextCacheLock());
+    QString &name = m_names[index];
     if (name.isEmpty())
-        name = GisCachedText(ReadTagText(language == 0 ? TagNameUkrainian : TagNameRussian));
+        name = GisCachedText(ReadTagText(index == 0 ? TagNameUkrainian : TagNameRussian));
     return name;
 }
 
-QString TGisSamo::GetName() const
+QString TGisSamo::GetName(TGisLanguage language) const
 {
-    const int language = LanguageIndex();
-    QString &name = m_names[language];
+    const int index = LanguageIndex(language);
+    const std::lock_guard lock(TextCacheLock());
+    QString &name = m_names[index];
     if (name.isEmpty()) {
         const QString russian = ReadTagText(TagNameRussian);
         const QString ukrainian = ReadTagText(TagNameUkrainian);
-        const QString &preferred = language == 0 ? ukrainian : russian;
-        const QString &other = language == 0 ? russian : ukrainian;
+        const QString &preferred = index == 0 ? ukrainian : russian;
+        const QString &other = index == 0 ? russian : ukrainian;
         name = GisCachedText(preferred.isEmpty() ? other : preferred);
     }
     return name;
@@ -95,6 +100,7 @@ QString TGisSamo::GetName() const
 
 QString TGisZdanie::GetHouseNumber() const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (m_houseNumber.isEmpty()) {
         QString number = ReadTagText(TagHouseNumber).trimmed();
         if (number.startsWith(u'№'))
@@ -106,6 +112,7 @@ QString TGisZdanie::GetHouseNumber() const
 
 TGisPoint TGisZdanie::GetLabelPoint() const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (!IsZeroPoint(m_labelPoint))
         return m_labelPoint;
     const TGisPointArray &ring = Points();
@@ -132,6 +139,7 @@ TGisPoint TGisZdanie::GetLabelPoint() const
 
 QString TGisOst::GetName() const
 {
+    const std::lock_guard lock(TextCacheLock());
     if (m_name.isEmpty()) {
         QString name = ReadTagText(TagNameRussian);
         if (name.isEmpty())
@@ -141,18 +149,12 @@ QString TGisOst::GetName() const
     return m_name;
 }
 
-bool TGisOst::ResetHitArea()
+bool TGisOst::HitTest(const TGisPoint &p, const TGisHitAreas &areas) const
 {
-    m_iconRect = QRect();
-    return true;
+    return Project() && areas.StopIcon(*this).contains(areas.Viewport.MapToScreen(p));
 }
 
-bool TGisOst::HitTest(const TGisPoint &p) const
-{
-    return Project() && m_iconRect.contains(Project()->MapToScreen(p));
-}
-
-int CompareObjects(const TGisObject *a, const TGisObject *b)
+int CompareObjects(const TGisObject *a, const TGisObject *b, TGisLanguage language)
 {
     if (!a || !b)
         return a ? 1 : b ? -1 : 0;
@@ -161,8 +163,8 @@ int CompareObjects(const TGisObject *a, const TGisObject *b)
         return byClass;
     switch (a->Kind()) {
     case TGisKind::Ulica:
-        return CompareNames(static_cast<const TGisUlica *>(a)->GetName(),
-                            static_cast<const TGisUlica *>(b)->GetName());
+        return CompareNames(static_cast<const TGisUlica *>(a)->GetName(language),
+                            static_cast<const TGisUlica *>(b)->GetName(language));
     case TGisKind::Ost:
         return CompareNames(static_cast<const TGisOst *>(a)->GetName(),
                             static_cast<const TGisOst *>(b)->GetName());

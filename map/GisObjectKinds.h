@@ -1,15 +1,16 @@
 #pragma once
 
+#include "map/GisLanguage.h"
 #include "map/GisObject.h"
 
-#include <QRect>
 #include <QString>
 
 #include <memory>
 
 // The nine object kinds. Their label texts are read through the project's tag reader on first use
-// and cached; an empty text is cached as " ". Tag codes: 12 house number, 15 name in Ukrainian,
-// 18 route number, 19 transport kind, 21 name in Russian.
+// and cached, under the object's text cache lock, so paints in several threads may ask for them at
+// once; an empty text is cached as " ". Tag codes: 12 house number, 15 name in Ukrainian, 18 route
+// number, 19 transport kind, 21 name in Russian.
 
 class TGisPoly : public TGisObject
 {
@@ -33,8 +34,8 @@ public:
     using TGisLine::TGisLine;
     TGisKind Kind() const override { return TGisKind::Ulica; }
     const char *ClassName() const override { return "TGisUlica"; }
-    // The name of the street of the object's first address, in the label language.
-    QString GetName() const;
+    // The name of the street of the object's first address, in the language.
+    QString GetName(TGisLanguage language) const;
 
 private:
     mutable QString m_nameUkrainian;
@@ -72,7 +73,7 @@ public:
     using TGisPoly::TGisPoly;
     TGisKind Kind() const override { return TGisKind::Raj; }
     const char *ClassName() const override { return "TGisRaj"; }
-    QString GetName() const;
+    QString GetName(TGisLanguage language) const;
 
 private:
     mutable QString m_names[2];
@@ -84,8 +85,8 @@ public:
     using TGisPoly::TGisPoly;
     TGisKind Kind() const override { return TGisKind::Samo; }
     const char *ClassName() const override { return "TGisSamo"; }
-    // The name in the label language, or in the other one when that is empty.
-    QString GetName() const;
+    // The name in the language, or in the other one when that is empty.
+    QString GetName(TGisLanguage language) const;
 
 private:
     mutable QString m_names[2];
@@ -115,20 +116,17 @@ public:
     const char *ClassName() const override { return "TGisOst"; }
     QString GetName() const;
 
-    // Where the stop's picture was last drawn, in pixels; the renderer sets it. Hit tests use it
-    // until the next drawing or ResetHitArea, also when stops are no longer drawn.
-    QRect IconRect() const { return m_iconRect; }
-    void SetIconRect(const QRect &rect) { m_iconRect = rect; }
-    bool ResetHitArea() override;
-    bool HitTest(const TGisPoint &p) const override;
+    // Hit where the view that painted last put the stop's picture (the stop's icon rectangle of
+    // the hit areas), and nowhere before the stop was drawn.
+    bool HitTest(const TGisPoint &p, const TGisHitAreas &areas) const override;
 
 private:
     mutable QString m_name;
-    QRect m_iconRect;
 };
 
-// -1, 0 or 1: the order of the selection list. Class names first (ordinal); then streets and stops
-// by name, routes by kind text and number; other pairs of one class are equal.
-int CompareObjects(const TGisObject *a, const TGisObject *b);
+// -1, 0 or 1: the order of the selection list. Class names first (ordinal); then streets (their
+// names in the language) and stops by name, routes by kind text and number; other pairs of one
+// class are equal.
+int CompareObjects(const TGisObject *a, const TGisObject *b, TGisLanguage language);
 
 std::unique_ptr<TGisObject> CreateGisObject(TGisKind kind, TGisProject *project);

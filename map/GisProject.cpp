@@ -6,10 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
-TGisProject::TGisProject(QPaintDevice *screen)
+TGisProject::TGisProject()
 {
-    if (screen)
-        SelectCanvas(screen, true, true);
     TGisStyle style;
     InitStyle(style);
     AddStyle(style);
@@ -18,7 +16,6 @@ TGisProject::TGisProject(QPaintDevice *screen)
 TGisProject::~TGisProject()
 {
     m_found.clear();
-    m_drawing.CurrentObject = nullptr;
     m_layers.Clear();
     m_objects.clear();
 }
@@ -84,8 +81,6 @@ void TGisProject::ForgetObjects(const std::vector<TGisObject *> &doomed)
     const auto isDoomed = [&set](const TGisObject *object) { return set.contains(object); };
     m_layers.RemoveObjectsIf(isDoomed);
     std::erase_if(m_found, isDoomed);
-    if (isDoomed(m_drawing.CurrentObject))
-        m_drawing.CurrentObject = nullptr;
 }
 
 // --- Extent ---
@@ -152,11 +147,11 @@ QStringList TGisProject::GetLayerTagNames(int layerCode) const
 
 void TGisProject::InitStyle(TGisStyle &style) const
 {
-    style.Font = m_drawing.Font;
+    style.Font = QFont();
     style.Font.setFamily(QStringLiteral("Arial"));
     style.Font.setPointSize(12);
-    style.Brush = m_drawing.Brush;
-    style.Pen = m_drawing.Pen;
+    style.Brush = QBrush(QColor(255, 255, 255), Qt::SolidPattern);
+    style.Pen = QPen(QColor(0, 0, 0), 1, Qt::SolidLine);
 }
 
 int TGisProject::AddStyle(const TGisStyle &style)
@@ -191,39 +186,13 @@ int TGisProject::MaxStyleCode() const
     return result;
 }
 
-void TGisProject::ApplyStyle(int i)
-{
-    const TGisStyle style = GetStyle(i >= 0 && i < StyleCount() ? i : 0);
-    m_drawing.Pen = style.Pen;
-    m_drawing.Brush = style.Brush;
-    m_drawing.Font = style.Font;
-}
-
-void TGisProject::ApplyObjectPen(const TGisObject *object)
-{
-    if (!object)
-        return;
-    if (object->Selected()) {
-        m_drawing.Pen.setColor(QColor(255, 0, 0));
-        return;
-    }
-    const int i = object->Gpt() >= 0 && object->Gpt() < StyleCount() ? object->Gpt() : 0;
-    m_drawing.Pen.setColor(GetStyle(i).Pen.color());
-}
-
-void TGisProject::PrepareObject(TGisObject *object)
-{
-    m_drawing.CurrentObject = object;
-    ApplyObjectPen(object);
-}
-
 // --- Finding and selection ---
 
-void TGisProject::FindObjectsAt(const TGisPoint &point)
+void TGisProject::FindObjectsAt(const TGisPoint &point, const TGisHitAreas &areas)
 {
     m_found.clear();
     for (const auto &object : m_objects) {
-        if (object && object->HitTest(point))
+        if (object && object->HitTest(point, areas))
             m_found.push_back(object.get());
     }
 }
@@ -287,7 +256,7 @@ bool TGisProject::LayerCodeAt(int i) const
 
 void TGisProject::Paint()
 {
-    if (m_busy || m_painting || !HasActiveView() || !m_painter)
+    if (m_busy || m_painting || !m_painter)
         return;
     m_painting = true;
     struct Reset
@@ -296,14 +265,4 @@ void TGisProject::Paint()
         ~Reset() { flag = false; }
     } reset{m_painting};
     m_painter->PaintProject(*this);
-}
-
-TGisViewSignature TGisProject::ViewSignature() const
-{
-    TGisViewSignature signature;
-    signature.Scale = m_scale;
-    signature.Origin = m_origin;
-    if (const TGisViewState *state = CurrentViewState())
-        signature.State = *state;
-    return signature;
 }

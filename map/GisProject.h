@@ -1,72 +1,20 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "map/GisHitAreas.h"
 #include "map/GisLayers.h"
 #include "map/GisObject.h"
 #include "map/GisStyle.h"
 
 #include <QColor>
-#include <QPoint>
 #include <QStringList>
 
-#include <array>
-#include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <vector>
 
-class QPaintDevice;
 class TGisProjectPainter;
 class TGisTagReader;
-
-// Metric slots of a view state (GetViewInt/SetViewInt); slot 0 is not used.
-enum TGisViewInt {
-    GisViewPixelsPerInchV = 1,
-    GisViewPixelsPerInchH = 2,
-    GisViewWidth = 3,
-    GisViewHeight = 4,
-};
-
-// Factor slots of a view state (GetViewFactor); slot 0 is not used.
-enum TGisViewFactor {
-    GisFactorUnitsPerInch = 1,
-    GisFactorUnitsPerPixelV = 2,
-    GisFactorUnitsPerPixelH = 3,
-};
-
-// Device metrics and map-to-pixel factors of one paint device the project paints on.
-struct TGisViewState
-{
-    QPaintDevice *Canvas = nullptr;
-    std::array<int, 5> Metrics{};
-    std::array<double, 4> Factors{};
-
-    bool operator==(const TGisViewState &) const = default;
-};
-
-// What a paint depends on: a paint with an unchanged signature is skipped unless forced.
-struct TGisViewSignature
-{
-    double Scale = 0;
-    TGisPoint Origin;
-    TGisViewState State;
-
-    bool operator==(const TGisViewSignature &other) const
-    {
-        return Scale == other.Scale && Origin.X == other.Origin.X && Origin.Y == other.Origin.Y &&
-               State == other.State;
-    }
-};
-
-// Figures of the last paint, kept by the renderer for the diagnostic label of the map view.
-struct TGisPaintStats
-{
-    int Objects = 0;
-    int Drawn = 0;
-    int Labels = 0;
-    qint64 StartMs = 0; // milliseconds since the epoch
-    qint64 EndMs = 0;
-};
 
 struct TGisNearestPoint
 {
@@ -75,16 +23,13 @@ struct TGisNearestPoint
 };
 
 // The loaded map: owns every object, files them into layers, keeps the style table, the tag
-// names, the extent, the found objects and the view (one scale and origin shared by the view
-// states of all paint devices). Painting is delegated to an installed TGisProjectPainter.
+// names, the extent and the found objects. It holds no view: the views and pictures keep their
+// own viewports and paint through the renderer. Wherever the model changes in a way that needs a
+// new picture it calls Paint, which hands over to the installed painter (the view that shows it).
 class TGisProject
 {
 public:
-    static constexpr double MinScale = 2000;
-    static constexpr double MaxScale = 5000000;
-
-    // The screen device becomes view state 0 and the current one (none for a null device).
-    explicit TGisProject(QPaintDevice *screen = nullptr);
+    TGisProject();
     ~TGisProject();
     TGisProject(const TGisProject &) = delete;
     TGisProject &operator=(const TGisProject &) = delete;
@@ -101,6 +46,9 @@ public:
     int SetObject(int i, std::unique_ptr<TGisObject> object);
     // First object with that code, or -1.
     int IndexOfObjectCode(int code) const;
+    // The serial number of the next object made for the project; the count of serials given.
+    int NewObjectSerial() { return m_objectSerials++; }
+    int ObjectSerialCount() const { return m_objectSerials; }
 
     // --- Extent ---
     const TGisRect &Extent() const { return m_extent; }
@@ -114,7 +62,8 @@ public:
     QStringList GetLayerTagNames(int layerCode) const;
 
     // --- Styles ---
-    // Fills a style from the drawing state (pen, brush) with the font Arial 12.
+    // Fills a style with the default pen (black, 1 pixel, solid), brush (white, solid) and the
+    // font Arial 12.
     void InitStyle(TGisStyle &style) const;
     int AddStyle(const TGisStyle &style);
     // A default record (code 0) when i is out of range.
@@ -123,17 +72,12 @@ public:
     // Index of the first style from index 1 on with that code; 0 when code is 0 or unknown.
     int FindStyle(int code) const;
     int MaxStyleCode() const;
-    // Pen, brush and font of style i (style 0 when out of range) into the drawing state.
-    void ApplyStyle(int i);
-    // Pen colour: red for a selected object, else that of the style indexed by its Gpt.
-    void ApplyObjectPen(const TGisObject *object);
-    // Makes the object current and applies its pen; the renderer then sets up the kind's look.
-    void PrepareObject(TGisObject *object);
-    TGisDrawingState &DrawingState() { return m_drawing; }
-    const TGisDrawingState &DrawingState() const { return m_drawing; }
+    QColor BackgroundColor() const { return m_background; }
+    void SetBackgroundColor(const QColor &colour) { m_background = colour; }
 
     // --- Finding and selection (each find clears FoundObjects first, fills it in index order) ---
-    void FindObjectsAt(const TGisPoint &point);
+    // Stops are hit where the view that painted last put their pictures.
+    void FindObjectsAt(const TGisPoint &point, const TGisHitAreas &areas = TGisHitAreas{});
     // Objects of that kind or a descendant with at least one point inside the polygon.
     void FindObjectsInPolygon(TGisKind kind, const TGisPointArray &polygon);
     // The nearest vertex over all objects (layer code -1) or those of one layer code; on equal
@@ -149,7 +93,7 @@ public:
     // Entry i exists and its code is greater than 0.
     bool LayerCodeAt(int i) const;
 
-    // --- Busy: while set nothing paints and no object is visible ---
+    // --- Busy: while set, a batch of changes is under way and nothing paints ---
     bool Busy() const { return m_busy; }
     void SetBusy(bool busy) { m_busy = busy; }
 
@@ -159,88 +103,34 @@ public:
     TGisProjectPainter *Painter() const { return m_painter; }
     void SetPainter(TGisProjectPainter *painter) { m_painter = painter; }
 
-    // --- Painting ---
-    // Hands over to the painter unless busy, without a current view, or already painting.
+    // --- Repaint requests ---
+    // Hands over to the painter unless busy or already painting.
     void Paint();
     void Repaint() { Paint(); }
-    bool ForceRepaint() const { return m_forceRepaint; }
-    void SetForceRepaint(bool force) { m_forceRepaint = force; }
-    QColor BackgroundColor() const { return m_background; }
-    void SetBackgroundColor(const QColor &colour) { m_background = colour; }
-    std::function<void(TGisProject &)> OnAfterPaint;
-    TGisPaintStats &PaintStats() { return m_paintStats; }
-    const TGisPaintStats &PaintStats() const { return m_paintStats; }
-    TGisViewSignature ViewSignature() const;
-    const std::optional<TGisViewSignature> &LastPaintSignature() const { return m_lastPaintSignature; }
-    void SetLastPaintSignature(const std::optional<TGisViewSignature> &signature)
-    {
-        m_lastPaintSignature = signature;
-    }
-
-    // --- View (GisProjectView.cpp) ---
-    // Finds the view state of a device (making it current when activate is set); when missing
-    // and add is set, appends one. Index of the state, or -1.
-    int SelectCanvas(QPaintDevice *canvas, bool add, bool activate);
-    void SetActiveView(int i);
-    bool HasActiveView() const;
-    int ActiveView() const { return m_currentView; }
-    int ViewCount() const { return static_cast<int>(m_views.size()); }
-    QPaintDevice *CurrentCanvas() const;
-    const TGisViewState *CurrentViewState() const;
-    int GetViewInt(int slot) const;
-    void SetViewInt(int slot, int value);
-    double GetViewFactor(int slot) const;
-    void UpdateViewFactors();
-
-    double Scale() const { return m_scale; }
-    const TGisPoint &ViewOrigin() const { return m_origin; }
-    const TGisPoint &ViewFarCorner() const { return m_farCorner; }
-    TGisRect ViewRect() const { return MakeRect(m_origin, m_farCorner); }
-
-    // Pixel of a map point, truncated toward zero (0 on an axis whose factor is 0).
-    QPoint MapToScreen(const TGisPoint &p) const;
-    TGisPoint ScreenToMap(int x, int y) const;
-    // With clip the points are first cut to the view rectangle (as a line or a ring).
-    TPointsArray ObjectToScreen(const TGisObject *object, bool clip) const;
-
-    // Rounded half to even to a multiple of 500 and kept in 2000..5000000; keeps the centre.
-    void SetScale(double scale);
-    // n from -3 to 3 half-scale steps; other values do nothing.
-    void ZoomSteps(int n);
-    void SetOrigin(const TGisPoint &origin);
-    void SetCenter(const TGisPoint &centre);
-    TGisPoint GetCenter() const;
-    // Mode 0 centres the object's bounds, mode 1 also fits them with a 20 % margin.
-    void ShowRect(const TGisObject *object, int mode);
-    void CenterOnExtent();
-    // Fits the whole extent into the current view state and centres it.
-    void ShowWholeExtent();
+    // Counts the changes of look (a style code, a selection): a view whose last paint saw another
+    // count paints again.
+    quint64 LookRevision() const { return m_lookRevision; }
+    void LookChanged() { ++m_lookRevision; }
+    // Held while an object's text cache is read or filled (see TGisObject::TextCacheLock).
+    std::mutex &TextCacheLock() const { return m_textCacheLock; }
 
 private:
     void ForgetObjects(const std::vector<TGisObject *> &doomed);
-    TGisViewState *ActiveState();
 
     std::vector<TGisStyle> m_styles;
-    TGisDrawingState m_drawing;
     TGisLayers m_layers;
     std::vector<std::unique_ptr<TGisObject>> m_objects;
+    int m_objectSerials = 0;
     TGisRect m_extent;
     bool m_busy = false;
     QStringList m_tagNames;
     std::vector<TGisObject *> m_found;
     QColor m_background{255, 255, 255};
-    bool m_forceRepaint = false;
     bool m_painting = false;
-    TGisPaintStats m_paintStats;
-    std::optional<TGisViewSignature> m_lastPaintSignature;
+    quint64 m_lookRevision = 0;
+    mutable std::mutex m_textCacheLock;
     TGisTagReader *m_tagReader = nullptr;
     TGisProjectPainter *m_painter = nullptr;
-
-    double m_scale = 500;
-    TGisPoint m_origin;
-    TGisPoint m_farCorner;
-    std::vector<TGisViewState> m_views;
-    int m_currentView = -1;
 };
 
 // Sets the project's busy flag for a scope and restores the former value afterwards.

@@ -2,8 +2,9 @@
 
 class TGisProject;
 
-// Draws a project on its current paint device. The map model never paints itself: wherever it
-// needs a repaint it calls TGisProject::Paint, which hands over to the installed painter.
+// What shows a project and repaints it when the model asks: the model never paints itself; wherever
+// a change needs a new picture it calls TGisProject::Paint, which hands over to the installed
+// painter (the map view's surface).
 class TGisProjectPainter
 {
 public:

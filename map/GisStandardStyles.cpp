@@ -90,11 +90,9 @@ void ApplyOwnChanges(int style, TGisStyle &w)
 
 void AddStandardStyles(TGisProject &project)
 {
+    // The working record starts from the default look: black pen, white brush, Arial 12.
     TGisStyle working;
     project.InitStyle(working);
-    // The working record starts from a fresh canvas whatever was drawn before.
-    working.Pen = QPen(QColor(0, 0, 0), 1, Qt::SolidLine);
-    working.Brush = QBrush(QColor(255, 255, 255), Qt::SolidPattern);
 
     for (int style = 1; style <= GisStandardStyleCount; ++style) {
         const ColourPair &colours = ColourTable()[static_cast<std::size_t>(ColourEntryOfStyle[style - 1])];

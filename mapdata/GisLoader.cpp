@@ -7,8 +7,8 @@
 #include "map/GisPointRecord.h"
 #include "map/GisProject.h"
 #include "map/GisStandardStyles.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/TData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -223,9 +223,6 @@ void LoadMap(TGisProject *project, TData &data, TTransInfo &transport)
         mainBuffer = data.ibqMainObj.fieldByName(QStringLiteral("OBJ_POINTS")).asBytes();
 
     ReadObjects(*project, data, transport, mainBuffer, base);
-
-    if (IsZeroPoint(project->ViewOrigin()))
-        project->SetOrigin(project->Extent().TopLeft);
     LinkRouteStops(project, data, transport);
 }
 

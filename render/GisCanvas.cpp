@@ -1,11 +1,11 @@
 #include "render/GisCanvas.h"
 
-#include "map/GisProject.h"
+#include "render/GisRenderContext.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
 
-TGisCanvas::TGisCanvas(TGisProject &project) : m_project(project) {}
+TGisCanvas::TGisCanvas(TGisRenderContext &context) : m_context(context) {}
 
 TGisCanvas::~TGisCanvas()
 {
@@ -39,32 +39,37 @@ void TGisCanvas::End()
 
 QPaintDevice *TGisCanvas::Canvas() const
 {
-    return m_project.CurrentCanvas();
+    return m_context.Device();
 }
 
 QPen &TGisCanvas::Pen()
 {
-    return m_project.DrawingState().Pen;
+    return m_context.Drawing().Pen;
 }
 
 QBrush &TGisCanvas::Brush()
 {
-    return m_project.DrawingState().Brush;
+    return m_context.Drawing().Brush;
 }
 
 QFont &TGisCanvas::Font()
 {
-    return m_project.DrawingState().Font;
+    return m_context.Drawing().Font;
 }
 
-TGisObject *TGisCanvas::CurrentObject() const
+QColor &TGisCanvas::FontColor()
 {
-    return m_project.DrawingState().CurrentObject;
+    return m_context.Drawing().FontColor;
 }
 
-void TGisCanvas::SetCurrentObject(TGisObject *object)
+const TGisObject *TGisCanvas::CurrentObject() const
 {
-    m_project.DrawingState().CurrentObject = object;
+    return m_context.Drawing().CurrentObject;
+}
+
+void TGisCanvas::SetCurrentObject(const TGisObject *object)
+{
+    m_context.Drawing().CurrentObject = object;
 }
 
 void TGisCanvas::SetFontHeight(int pixels)
@@ -94,7 +99,7 @@ void TGisCanvas::ApplyBrush()
 void TGisCanvas::ApplyTextState(const QFont &font)
 {
     m_painter->setFont(font);
-    m_painter->setPen(QPen(m_fontColor));
+    m_painter->setPen(QPen(FontColor()));
     // Text cells are filled with the brush colour unless the brush is clear.
     if (Brush().style() == Qt::NoBrush) {
         m_painter->setBackgroundMode(Qt::TransparentMode);
@@ -157,7 +162,7 @@ void TGisCanvas::Draw(int x, int y, const QImage &picture)
 
 QSize TGisCanvas::TextExtent(const QString &text) const
 {
-    const QFont &font = m_project.DrawingState().Font;
+    const QFont &font = m_context.Drawing().Font;
     QPaintDevice *device = Canvas();
     const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
     return QSize(metrics.horizontalAdvance(text), metrics.height());

@@ -16,44 +16,42 @@
 
 class QPaintDevice;
 class TGisObject;
-class TGisProject;
+class TGisRenderContext;
 
-// The drawing surface of map painting: a QPainter on the project's current paint device, driven
-// through the project's drawing state. Pen, brush and font are state objects that styles copy in
+// The drawing surface of one paint: a QPainter on the render context's paint device, driven
+// through the context's drawing state. Pen, brush and font are state objects that styles copy in
 // and the object kinds change; every drawing call hands the state as it stands to the painter.
-// Outside Begin/End (or with no current device) the drawing calls do nothing.
+// Outside Begin/End (or without a device) the drawing calls do nothing.
 //
 // Rectangles follow the edge convention of TRect: a fill covers columns left .. right - 1 and rows
 // top .. bottom - 1. Text positions are the top-left corner of the text, not its baseline.
 class TGisCanvas
 {
 public:
-    explicit TGisCanvas(TGisProject &project);
+    explicit TGisCanvas(TGisRenderContext &context);
     ~TGisCanvas();
     TGisCanvas(const TGisCanvas &) = delete;
     TGisCanvas &operator=(const TGisCanvas &) = delete;
 
-    TGisProject &Project() const { return m_project; }
-
-    // Starts drawing on the project's current device. False when there is none or when the
-    // device cannot be painted now (another painter is active on it, a widget outside its paint
-    // event).
+    // Starts drawing on the context's device (true at once while already drawing). False when
+    // there is none or when the device cannot be painted now (another painter is active on it, a
+    // widget outside its paint event).
     bool Begin();
     void End();
     bool IsActive() const { return m_painter.has_value(); }
-    // The device of the current view state; none without one.
+    // The context's device; none without one.
     QPaintDevice *Canvas() const;
     // The painter while active, else none.
     QPainter *Painter() { return m_painter ? &*m_painter : nullptr; }
 
-    // Drawing state (shared with the project's styles).
+    // The context's drawing state.
     QPen &Pen();
     QBrush &Brush();
     QFont &Font();
     // The colour text is written in; reset to black whenever a style is applied.
-    QColor &FontColor() { return m_fontColor; }
-    TGisObject *CurrentObject() const;
-    void SetCurrentObject(TGisObject *object);
+    QColor &FontColor();
+    const TGisObject *CurrentObject() const;
+    void SetCurrentObject(const TGisObject *object);
 
     // Sets the font's pixel height; heights below 1 keep the font at 1 pixel, since a font
     // cannot be made smaller (callers check the height they computed before writing).
@@ -83,19 +81,20 @@ private:
     void ApplyBrush();
     void ApplyTextState(const QFont &font);
 
-    TGisProject &m_project;
-    QColor m_fontColor{0, 0, 0};
+    TGisRenderContext &m_context;
     std::optional<QPainter> m_painter;
 };
 
-// Begin on construction, End on destruction.
+// Begin on construction; End on destruction when this session began the drawing.
 class TGisCanvasSession
 {
 public:
-    explicit TGisCanvasSession(TGisCanvas &canvas) : m_canvas(canvas), m_active(canvas.Begin()) {}
+    explicit TGisCanvasSession(TGisCanvas &canvas)
+        : m_canvas(canvas), m_began(!canvas.IsActive() && canvas.Begin()), m_active(canvas.IsActive())
+    {}
     ~TGisCanvasSession()
     {
-        if (m_active)
+        if (m_began)
             m_canvas.End();
     }
     TGisCanvasSession(const TGisCanvasSession &) = delete;
@@ -104,5 +103,6 @@ public:
 
 private:
     TGisCanvas &m_canvas;
+    bool m_began;
     bool m_active;
 };

@@ -1,8 +1,8 @@
 #include "render/GisKindRules.h"
 
 #include "map/GisObjectKinds.h"
-#include "map/GisProject.h"
 #include "render/GisMapPainter.h"
+#include "render/GisRenderContext.h"
 
 namespace {
 
@@ -42,31 +42,30 @@ constexpr int AreaNameFontPixels = 20;
 
 // The object's bounds on screen as edges: left/top from the top-left corner, right/bottom from
 // the bottom-right one.
-TRect ScreenBounds(const TGisObject &object)
+TRect ScreenBounds(const TGisRenderContext &context, const TGisObject &object)
 {
-    const TGisProject &project = *object.Project();
-    const QPoint topLeft = project.MapToScreen(object.Bounds().TopLeft);
-    const QPoint bottomRight = project.MapToScreen(object.Bounds().BottomRight);
+    const QPoint topLeft = context.Viewport().MapToScreen(object.Bounds().TopLeft);
+    const QPoint bottomRight = context.Viewport().MapToScreen(object.Bounds().BottomRight);
     return TRect{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
 }
 
-double ScaleOf(const TGisMapPainter &painter)
+int MapUnitsToPixels(const TGisRenderContext &context, double units)
 {
-    return painter.Project().Scale();
+    return context.Viewport().MapUnitsToPixels(units);
 }
 
 // The name centred in the screen bounds grown on each side by their width and height divided
 // by the divisor, and clipped to that rectangle.
-bool DrawNameAround(TGisMapPainter &painter, const TGisObject &object, const QString &name, int divisor)
+bool DrawNameAround(TGisRenderContext &context, const TGisObject &object, const QString &name, int divisor)
 {
-    TRect area = ScreenBounds(object);
+    TRect area = ScreenBounds(context, object);
     const int growX = (area.right - area.left) / divisor;
     const int growY = (area.bottom - area.top) / divisor;
     area.left -= growX;
     area.right += growX;
     area.top -= growY;
     area.bottom += growY;
-    TGisCanvas &canvas = painter.Canvas();
+    TGisCanvas &canvas = context.Canvas();
     canvas.Font().setFamily(Arial);
     canvas.Brush().setStyle(Qt::NoBrush);
     const QSize extent = canvas.TextExtent(name);
@@ -81,12 +80,12 @@ bool DrawNameAround(TGisMapPainter &painter, const TGisObject &object, const QSt
 class PolyRules : public TGisKindRules
 {
 public:
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        const bool visible = TGisKindRules::Draw(painter, object);
+        const bool visible = TGisKindRules::Draw(context, object);
         if (visible) {
-            painter.Canvas().Polygon(painter.Project().ObjectToScreen(&object, true));
-            object.SetDrawState(2);
+            context.Canvas().Polygon(context.Viewport().ObjectToScreen(&object, true));
+            context.SetDrawState(object, TGisDrawState::DrawnNoLabel);
         }
         return visible;
     }
@@ -97,12 +96,12 @@ public:
 class LineRules : public TGisKindRules
 {
 public:
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        const bool visible = TGisKindRules::Draw(painter, object);
+        const bool visible = TGisKindRules::Draw(context, object);
         if (visible) {
-            painter.Canvas().Brush().setStyle(Qt::NoBrush);
-            painter.Canvas().Polyline(painter.Project().ObjectToScreen(&object, true));
+            context.Canvas().Brush().setStyle(Qt::NoBrush);
+            context.Canvas().Polyline(context.Viewport().ObjectToScreen(&object, true));
         }
         return visible;
     }
@@ -113,32 +112,33 @@ public:
 class UlicaRules : public LineRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &object) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &object) const override
     {
-        TGisCanvas &canvas = painter.Canvas();
+        TGisCanvas &canvas = context.Canvas();
         canvas.Font().setFamily(Arial);
         canvas.FontColor() = object.Selected() ? Red : Black;
-        canvas.SetFontHeight(painter.MapUnitsToPixels(StreetFontUnits));
-        canvas.Pen().setWidth(painter.MapUnitsToPixels(StreetPenUnits));
+        canvas.SetFontHeight(MapUnitsToPixels(context, StreetFontUnits));
+        canvas.Pen().setWidth(MapUnitsToPixels(context, StreetPenUnits));
         canvas.Brush().setStyle(Qt::NoBrush);
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        object.SetDrawState(0);
-        const double scale = ScaleOf(painter);
+        context.SetDrawState(object, TGisDrawState::NotDrawn);
+        const double scale = context.Scale();
         if (scale >= StreetsUpTo || (object.LayerCode() == RouteStreetLayer && scale > RouteStreetsUpTo))
             return false;
-        const bool visible = LineRules::Draw(painter, object);
+        const bool visible = LineRules::Draw(context, object);
         // The label is decided by the border step.
         if (visible)
-            object.SetDrawState(1);
+            context.SetDrawState(object, TGisDrawState::Drawn);
         return visible;
     }
 
-    bool DrawLabel(TGisMapPainter &painter, TGisObject &object) const override
+    bool DrawLabel(TGisRenderContext &context, const TGisObject &object) const override
     {
-        return painter.DrawObjectLabel(&object, static_cast<const TGisUlica &>(object).GetName());
+        return DrawObjectLabel(context, object,
+                               static_cast<const TGisUlica &>(object).GetName(context.Language()));
     }
 };
 
@@ -147,19 +147,19 @@ public:
 class JDRules : public LineRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &) const override
     {
-        TGisCanvas &canvas = painter.Canvas();
+        TGisCanvas &canvas = context.Canvas();
         canvas.Brush() = QBrush(White, Qt::SolidPattern);
         canvas.Pen().setStyle(Qt::DotLine);
-        canvas.Pen().setWidth(ScaleOf(painter) > ThinRailwaysAbove ? 1 : 2);
+        canvas.Pen().setWidth(context.Scale() > ThinRailwaysAbove ? 1 : 2);
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        if (painter.Canvas().Pen().width() == 0)
+        if (context.Canvas().Pen().width() == 0)
             return false;
-        return LineRules::Draw(painter, object);
+        return LineRules::Draw(context, object);
     }
 };
 
@@ -174,25 +174,26 @@ class MarshRules : public LineRules
 class RajRules : public PolyRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &) const override
     {
-        painter.Canvas().SetFontHeight(painter.MapUnitsToPixels(DistrictFontUnits));
-        painter.Canvas().FontColor() = MarkerRed;
+        context.Canvas().SetFontHeight(MapUnitsToPixels(context, DistrictFontUnits));
+        context.Canvas().FontColor() = MarkerRed;
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        const bool drawn = PolyRules::Draw(painter, object);
-        const double scale = ScaleOf(painter);
-        if (drawn && painter.Canvas().Font().pixelSize() > SmallestFont && scale >= DistrictLabelsFrom &&
+        const bool drawn = PolyRules::Draw(context, object);
+        const double scale = context.Scale();
+        if (drawn && context.Canvas().Font().pixelSize() > SmallestFont && scale >= DistrictLabelsFrom &&
             scale < DistrictLabelsBelow)
-            object.SetDrawState(3);
+            context.SetDrawState(object, TGisDrawState::DrawnWithLabel);
         return drawn;
     }
 
-    bool DrawLabel(TGisMapPainter &painter, TGisObject &object) const override
+    bool DrawLabel(TGisRenderContext &context, const TGisObject &object) const override
     {
-        return DrawNameAround(painter, object, static_cast<const TGisRaj &>(object).GetName(), 2);
+        return DrawNameAround(context, object,
+                              static_cast<const TGisRaj &>(object).GetName(context.Language()), 2);
     }
 };
 
@@ -201,9 +202,9 @@ public:
 class SamoRules : public PolyRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &object) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &object) const override
     {
-        TGisCanvas &canvas = painter.Canvas();
+        TGisCanvas &canvas = context.Canvas();
         canvas.Brush().setStyle(Qt::NoBrush);
         canvas.Font().setFamily(Arial);
         canvas.SetFontHeight(AreaNameFontPixels);
@@ -214,19 +215,20 @@ public:
         canvas.Pen().setStyle(object.Selected() ? Qt::DotLine : Qt::NoPen);
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        const bool drawn = PolyRules::Draw(painter, object);
-        const double scale = ScaleOf(painter);
-        if (drawn && painter.Canvas().Font().pixelSize() > SmallestFont && scale >= AreaLabelsFrom &&
+        const bool drawn = PolyRules::Draw(context, object);
+        const double scale = context.Scale();
+        if (drawn && context.Canvas().Font().pixelSize() > SmallestFont && scale >= AreaLabelsFrom &&
             scale < AreaLabelsBelow)
-            object.SetDrawState(3);
+            context.SetDrawState(object, TGisDrawState::DrawnWithLabel);
         return drawn;
     }
 
-    bool DrawLabel(TGisMapPainter &painter, TGisObject &object) const override
+    bool DrawLabel(TGisRenderContext &context, const TGisObject &object) const override
     {
-        return DrawNameAround(painter, object, static_cast<const TGisSamo &>(object).GetName(), 1);
+        return DrawNameAround(context, object,
+                              static_cast<const TGisSamo &>(object).GetName(context.Language()), 1);
     }
 };
 
@@ -235,50 +237,50 @@ public:
 class ZdanieRules : public PolyRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &object) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &object) const override
     {
-        painter.Canvas().SetFontHeight(painter.MapUnitsToPixels(HouseNumberUnits));
+        context.Canvas().SetFontHeight(MapUnitsToPixels(context, HouseNumberUnits));
         if (object.Selected())
-            painter.Canvas().Brush().setColor(MarkerRed);
+            context.Canvas().Brush().setColor(MarkerRed);
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        const double scale = ScaleOf(painter);
-        // Too small to matter: the former outcome stays.
+        const double scale = context.Scale();
+        // Too small to matter: not drawn.
         if (scale > BuildingsUpTo)
             return false;
         if (object.LayerCode() == BlockBuildingLayer && scale > BlockBuildingsAbove) {
-            const bool visible = TGisKindRules::Draw(painter, object);
+            const bool visible = TGisKindRules::Draw(context, object);
             if (visible) {
-                painter.Canvas().FillRect(ScreenBounds(object));
-                object.SetDrawState(2);
+                context.Canvas().FillRect(ScreenBounds(context, object));
+                context.SetDrawState(object, TGisDrawState::DrawnNoLabel);
             } else {
-                object.SetDrawState(0);
+                context.SetDrawState(object, TGisDrawState::NotDrawn);
             }
             return visible;
         }
-        const bool drawn = PolyRules::Draw(painter, object);
-        if (drawn && painter.Canvas().Font().pixelSize() > SmallestFont && scale <= HouseNumbersUpTo)
-            object.SetDrawState(3);
+        const bool drawn = PolyRules::Draw(context, object);
+        if (drawn && context.Canvas().Font().pixelSize() > SmallestFont && scale <= HouseNumbersUpTo)
+            context.SetDrawState(object, TGisDrawState::DrawnWithLabel);
         return drawn;
     }
 
-    bool DrawLabel(TGisMapPainter &painter, TGisObject &object) const override
+    bool DrawLabel(TGisRenderContext &context, const TGisObject &object) const override
     {
         const auto &building = static_cast<const TGisZdanie &>(object);
         const QString number = building.GetHouseNumber();
-        TGisCanvas &canvas = painter.Canvas();
+        TGisCanvas &canvas = context.Canvas();
         canvas.Font().setFamily(Arial);
         canvas.Brush().setStyle(Qt::NoBrush);
-        const int height = painter.MapUnitsToPixels(HouseNumberUnits);
+        const int height = MapUnitsToPixels(context, HouseNumberUnits);
         if (height <= 0)
             return false;
         canvas.SetFontHeight(height);
         const QSize extent = canvas.TextExtent(number);
         if (extent.height() < SmallestHouseNumber)
             return false;
-        const QPoint at = painter.Project().MapToScreen(building.GetLabelPoint());
+        const QPoint at = context.Viewport().MapToScreen(building.GetLabelPoint());
         canvas.TextOut(at.x() - extent.width() / 2, at.y() - extent.height() / 2, 0, canvas.Font(), number);
         return true;
     }
@@ -289,9 +291,9 @@ public:
 class OstRules : public PolyRules
 {
 public:
-    void SetupCanvas(TGisMapPainter &painter, TGisObject &object) const override
+    void SetupCanvas(TGisRenderContext &context, const TGisObject &object) const override
     {
-        QPen &pen = painter.Canvas().Pen();
+        QPen &pen = context.Canvas().Pen();
         if (object.Selected()) {
             pen.setWidth(10);
             pen.setColor(Green);
@@ -300,39 +302,42 @@ public:
         }
     }
 
-    bool Draw(TGisMapPainter &painter, TGisObject &object) const override
+    bool Draw(TGisRenderContext &context, const TGisObject &object) const override
     {
-        if (ScaleOf(painter) > StopsUpTo) {
-            object.SetDrawState(0);
+        if (context.Scale() > StopsUpTo) {
+            context.SetDrawState(object, TGisDrawState::NotDrawn);
             return false;
         }
-        if (!TGisKindRules::Draw(painter, object))
+        if (!TGisKindRules::Draw(context, object))
             return false;
-        auto &stop = static_cast<TGisOst &>(object);
-        const QImage &picture = stop.Selected() ? painter.SelectedStopPicture() : painter.StopPicture();
-        const TRect bounds = ScreenBounds(object);
+        const QImage &picture = context.StopPicture(object.Selected());
+        const TRect bounds = ScreenBounds(context, object);
         const int x = (bounds.left + bounds.right) / 2 - picture.width() / 2;
         const int y = (bounds.top + bounds.bottom) / 2 - picture.height() / 2;
-        painter.Canvas().Draw(x, y, picture);
+        context.Canvas().Draw(x, y, picture);
         // Hit tests use this place until the stop is drawn again.
-        stop.SetIconRect(QRect(x, y, picture.width(), picture.height()));
-        object.SetDrawState(2);
+        context.SetStopIcon(object, QRect(x, y, picture.width(), picture.height()));
+        context.SetDrawState(object, TGisDrawState::DrawnNoLabel);
         return true;
     }
 };
 
 } // namespace
 
-void TGisKindRules::SetupCanvas(TGisMapPainter &, TGisObject &) const {}
+void TGisKindRules::SetupCanvas(TGisRenderContext &, const TGisObject &) const {}
 
-bool TGisKindRules::Draw(TGisMapPainter &, TGisObject &object) const
+bool TGisKindRules::Draw(TGisRenderContext &context, const TGisObject &object) const
 {
-    return object.Draw();
+    const bool visible = object.IsVisible(context.Viewport());
+    context.SetDrawState(object, !visible                      ? TGisDrawState::NotDrawn
+                                 : !object.Caption().isEmpty() ? TGisDrawState::DrawnWithLabel
+                                                               : TGisDrawState::Drawn);
+    return visible;
 }
 
-bool TGisKindRules::DrawLabel(TGisMapPainter &painter, TGisObject &object) const
+bool TGisKindRules::DrawLabel(TGisRenderContext &context, const TGisObject &object) const
 {
-    return painter.DrawObjectLabel(&object, object.Caption());
+    return DrawObjectLabel(context, object, object.Caption());
 }
 
 const TGisKindRules &KindRules(TGisKind kind)

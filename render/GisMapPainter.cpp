@@ -4,6 +4,7 @@
 #include "map/GisObject.h"
 #include "map/GisProject.h"
 #include "render/GisKindRules.h"
+#include "render/GisRenderContext.h"
 #include "render/GisStopPictures.h"
 
 #include <QDateTime>
@@ -34,20 +35,20 @@ qint64 Now()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// Fills the whole view with the project's background colour.
+void ClearBackground(TGisRenderContext &context)
+{
+    TGisCanvas &canvas = context.Canvas();
+    canvas.Brush() = QBrush(context.Project().BackgroundColor(), Qt::SolidPattern);
+    canvas.Pen() = QPen(QColor(255, 255, 255), 1, Qt::SolidLine);
+    canvas.FillRect(TRect{0, 0, context.Viewport().Width(), context.Viewport().Height()});
+}
+
 } // namespace
 
-TGisMapPainter::TGisMapPainter(TGisProject &project)
-    : m_project(project), m_canvas(project), m_stopPicture(MakeStopPicture()),
-      m_selectedStopPicture(MakeSelectedStopPicture())
-{
-    m_project.SetPainter(this);
-}
-
-TGisMapPainter::~TGisMapPainter()
-{
-    if (m_project.Painter() == this)
-        m_project.SetPainter(nullptr);
-}
+TGisMapPainter::TGisMapPainter()
+    : m_stopPicture(MakeStopPicture()), m_selectedStopPicture(MakeSelectedStopPicture())
+{}
 
 void TGisMapPainter::SetStopPictures(const QImage &stop, const QImage &selected)
 {
@@ -55,169 +56,125 @@ void TGisMapPainter::SetStopPictures(const QImage &stop, const QImage &selected)
     m_selectedStopPicture = selected;
 }
 
-double TGisMapPainter::UnitsPerPixel() const
+bool TGisMapPainter::Paint(TGisRenderContext &context) const
 {
-    return (m_project.GetViewFactor(GisFactorUnitsPerPixelV) +
-            m_project.GetViewFactor(GisFactorUnitsPerPixelH)) /
-           2;
+    TGisCanvasSession session(context.Canvas());
+    if (!session.Active())
+        return false;
+    context.SetStopPictures(m_stopPicture, m_selectedStopPicture);
+    TGisPaintStats &stats = context.Stats();
+    stats = TGisPaintStats{};
+    stats.Objects = context.Project().ObjectCount();
+    stats.StartMs = Now();
+    ClearBackground(context);
+    PaintLayers(context);
+    DrawLabels(context);
+    stats.EndMs = Now();
+    return true;
 }
 
-int TGisMapPainter::MapUnitsToPixels(double units) const
+// Makes the object current with its own pen colour, then its kind sets up the canvas.
+void TGisMapPainter::PrepareObject(TGisRenderContext &context, const TGisObject &object) const
 {
-    const double perPixel = UnitsPerPixel();
-    if (perPixel <= 0)
-        return 0;
-    const double pixels = std::trunc(units / perPixel);
-    return pixels > 1e9 ? 1000000000 : static_cast<int>(pixels);
+    context.Drawing().CurrentObject = &object;
+    context.ApplyObjectPen(object);
+    KindRules(object.Kind()).SetupCanvas(context, object);
 }
 
-void TGisMapPainter::PaintProject(TGisProject &project)
+void TGisMapPainter::PaintLayers(TGisRenderContext &context) const
 {
-    if (&project != &m_project || project.Busy() || !project.HasActiveView())
-        return;
-    const TGisViewSignature signature = project.ViewSignature();
-    if (!project.ForceRepaint() && project.LastPaintSignature() == signature)
-        return;
-    {
-        TGisCanvasSession session(m_canvas);
-        // The device cannot be painted now: a forced repaint stays due.
-        if (!session.Active())
-            return;
-        project.SetForceRepaint(false);
-        TGisPaintStats &stats = project.PaintStats();
-        stats = TGisPaintStats{};
-        stats.Objects = project.ObjectCount();
-        stats.StartMs = Now();
-        try {
-            ClearBackground();
-            PaintLayers();
-            DrawLabels();
-        } catch (...) {
-            // The picture is incomplete: the next paint must run even for this view.
-            project.SetForceRepaint(true);
-            throw;
-        }
-    }
-    // The painter is closed first, so the callback may paint on the same device.
-    if (project.OnAfterPaint)
-        project.OnAfterPaint(project);
-    // What was painted; a view changed by the callback is painted next time.
-    project.SetLastPaintSignature(signature);
-    project.PaintStats().EndMs = Now();
-}
-
-void TGisMapPainter::ClearBackground()
-{
-    m_canvas.Brush() = QBrush(m_project.BackgroundColor(), Qt::SolidPattern);
-    m_canvas.Pen() = QPen(QColor(255, 255, 255), 1, Qt::SolidLine);
-    m_canvas.FillRect(TRect{0, 0, m_project.GetViewInt(GisViewWidth), m_project.GetViewInt(GisViewHeight)});
-}
-
-void TGisMapPainter::ApplyStyle(int i)
-{
-    m_project.ApplyStyle(i);
-    m_canvas.FontColor() = QColor(0, 0, 0);
-}
-
-void TGisMapPainter::PrepareObject(TGisObject *object)
-{
-    m_project.PrepareObject(object);
-    if (object)
-        KindRules(object->Kind()).SetupCanvas(*this, *object);
-}
-
-void TGisMapPainter::PaintLayers()
-{
-    TGisLayers &layers = m_project.Layers();
-    TGisPaintStats &stats = m_project.PaintStats();
+    const TGisLayers &layers = context.Project().Layers();
+    const TGisViewport &viewport = context.Viewport();
+    TGisPaintStats &stats = context.Stats();
     for (int i = 0; i < layers.LayerCount(); ++i) {
-        TGisLayer *layer = layers.LayerAt(i);
-        ApplyStyle(layer->StyleIndex());
-        // By index: a callback may reorder the layer (selecting moves an object to its end).
+        const TGisLayer *layer = layers.LayerAt(i);
+        context.ApplyStyle(layer->StyleIndex());
         for (int j = 0; j < layer->Count(); ++j) {
-            TGisObject *object = layer->Object(j);
+            const TGisObject *object = layer->Object(j);
             if (!object)
                 continue;
-            if (object->Hidden() || !object->IsVisible()) {
-                object->SetDrawState(0);
+            if (object->Hidden() || !object->IsVisible(viewport)) {
+                context.SetDrawState(*object, TGisDrawState::NotDrawn);
                 continue;
             }
-            PrepareObject(object);
-            if (object->OnBeforeDraw)
-                object->OnBeforeDraw(*object);
-            if (KindRules(object->Kind()).Draw(*this, *object)) {
+            PrepareObject(context, *object);
+            if (OnBeforeDraw)
+                OnBeforeDraw(*object, context);
+            if (KindRules(object->Kind()).Draw(context, *object)) {
                 ++stats.Drawn;
-                if (object->OnAfterDraw)
-                    object->OnAfterDraw(*object);
+                if (OnAfterDraw)
+                    OnAfterDraw(*object, context);
             }
         }
         if (layers.LayerName(i) == StreetLayer)
-            DrawStreetBorder(i);
+            DrawStreetBorder(context, i);
     }
 }
 
 // Streets are drawn a second time with a pen two pixels narrower in the brush colour, leaving a
 // border of the street pen's colour on each side. Only then is it known whether they are named.
-void TGisMapPainter::DrawStreetBorder(int layerIndex)
+void TGisMapPainter::DrawStreetBorder(TGisRenderContext &context, int layerIndex) const
 {
-    QPen &pen = m_canvas.Pen();
+    TGisCanvas &canvas = context.Canvas();
+    QPen &pen = canvas.Pen();
     if (pen.width() < NarrowestBorderedPen)
         return;
-    pen.setColor(m_canvas.Brush().color());
+    pen.setColor(canvas.Brush().color());
     pen.setWidth(pen.width() <= WidePen ? pen.width() - 2 : pen.width() - 4);
-    const quint8 labelState = m_project.Scale() > StreetNamesUpTo ? 2 : 3;
-    const TGisLayer *layer = m_project.Layers().LayerAt(layerIndex);
+    const TGisDrawState labelState =
+        context.Scale() > StreetNamesUpTo ? TGisDrawState::DrawnNoLabel : TGisDrawState::DrawnWithLabel;
+    const TGisLayer *layer = context.Project().Layers().LayerAt(layerIndex);
     for (int j = 0; j < layer->Count(); ++j) {
-        TGisObject *object = layer->Object(j);
-        if (!object || object->DrawState() != 1)
+        const TGisObject *object = layer->Object(j);
+        if (!object || context.DrawState(*object) != TGisDrawState::Drawn)
             continue;
-        m_canvas.SetCurrentObject(object);
-        KindRules(object->Kind()).Draw(*this, *object);
-        object->SetDrawState(labelState);
+        canvas.SetCurrentObject(object);
+        KindRules(object->Kind()).Draw(context, *object);
+        context.SetDrawState(*object, labelState);
     }
 }
 
-void TGisMapPainter::DrawLabels()
+void TGisMapPainter::DrawLabels(TGisRenderContext &context) const
 {
-    TGisLayers &layers = m_project.Layers();
-    TGisPaintStats &stats = m_project.PaintStats();
+    const TGisLayers &layers = context.Project().Layers();
+    TGisPaintStats &stats = context.Stats();
     for (int i = 0; i < layers.LayerCount(); ++i) {
-        TGisLayer *layer = layers.LayerAt(i);
-        ApplyStyle(layer->StyleIndex());
+        const TGisLayer *layer = layers.LayerAt(i);
+        context.ApplyStyle(layer->StyleIndex());
         for (int j = 0; j < layer->Count(); ++j) {
-            TGisObject *object = layer->Object(j);
-            if (!object || object->DrawState() != 3)
+            const TGisObject *object = layer->Object(j);
+            if (!object || context.DrawState(*object) != TGisDrawState::DrawnWithLabel)
                 continue;
-            PrepareObject(object);
-            if (object->OnBeforeDraw)
-                object->OnBeforeDraw(*object);
-            if (KindRules(object->Kind()).DrawLabel(*this, *object)) {
+            PrepareObject(context, *object);
+            if (OnBeforeDraw)
+                OnBeforeDraw(*object, context);
+            if (KindRules(object->Kind()).DrawLabel(context, *object)) {
                 ++stats.Labels;
-                if (object->OnAfterDraw)
-                    object->OnAfterDraw(*object);
+                if (OnAfterDraw)
+                    OnAfterDraw(*object, context);
             }
         }
     }
 }
 
-bool TGisMapPainter::DrawObjectLabel(TGisObject *object, const QString &text)
+bool DrawObjectLabel(TGisRenderContext &context, const TGisObject &object, const QString &text)
 {
-    if (!object)
-        return false;
-    const QString label = text.isEmpty() ? object->Caption() : text;
+    const QString label = text.isEmpty() ? object.Caption() : text;
     if (label.isEmpty())
         return false;
-    return DrawLineLabel(object->Points(), label);
+    return DrawLineLabel(context, object.Points(), label);
 }
 
-bool TGisMapPainter::DrawLineLabel(const TGisPointArray &points, const QString &text)
+bool DrawLineLabel(TGisRenderContext &context, const TGisPointArray &points, const QString &text)
 {
     if (text.isEmpty() || points.empty())
         return false;
+    const TGisViewport &viewport = context.Viewport();
+    TGisCanvas &canvas = context.Canvas();
     TGisPoint start = points.front();
     int angle = 0;
     if (points.size() > 1) {
-        const TGisPointArray segments = LabelSegments(points, m_project.ViewRect());
+        const TGisPointArray segments = LabelSegments(points, viewport.ViewRect());
         if (segments.size() < 2)
             return false;
         // The longest stretch; the first of equal ones.
@@ -238,16 +195,16 @@ bool TGisMapPainter::DrawLineLabel(const TGisPointArray &points, const QString &
 
         // Centred on the stretch, then moved to the left of the writing direction so that the
         // text sits on the line rather than below it.
-        const QSize extent = m_canvas.TextExtent(text);
-        const double perPixel = m_project.GetViewFactor(GisFactorUnitsPerPixelV);
+        const QSize extent = canvas.TextExtent(text);
+        const double perPixel = viewport.UnitsPerPixelV();
         const double length = perPixel * extent.width();
         start = PointTowards(a, b, -(length - Distance(a, b)) / 2);
         start =
             PointAtOffsetAngle(start, b, 0, perPixel * extent.height() * SidewaysShift, GisPi / 2 + GisPi);
     }
     // Bold from here on: the font keeps it until a style or a kind's set-up replaces it.
-    m_canvas.Font().setBold(true);
-    const QPoint at = m_project.MapToScreen(start);
-    m_canvas.TextOut(at.x(), at.y(), angle, m_canvas.Font(), text);
+    canvas.Font().setBold(true);
+    const QPoint at = viewport.MapToScreen(start);
+    canvas.TextOut(at.x(), at.y(), angle, canvas.Font(), text);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "view/MapHistory.h"
 
-#include "map/GisProject.h"
+#include "map/GisViewport.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,9 +13,9 @@ bool MapLogEntry::SameBits(const MapLogEntry &other) const
            bits(Center.Y) == bits(other.Center.Y);
 }
 
-bool TMapHistory::RecordMapLog(const TGisProject &project)
+bool TMapHistory::RecordMapLog(const TGisViewport &viewport)
 {
-    return Record(MapLogEntry{project.Scale(), project.GetCenter()});
+    return Record(MapLogEntry{viewport.Scale(), viewport.GetCenter()});
 }
 
 bool TMapHistory::Record(const MapLogEntry &entry)
@@ -30,14 +30,13 @@ bool TMapHistory::Record(const MapLogEntry &entry)
     return true;
 }
 
-bool TMapHistory::GoToMapLog(int i, TGisProject &project)
+bool TMapHistory::GoToMapLog(int i, TGisViewport &viewport)
 {
     if (m_log.empty())
         return false;
     m_pos = std::clamp(i, 0, Count() - 1);
     const MapLogEntry &entry = m_log[static_cast<std::size_t>(m_pos)];
-    TGisBusyGuard busy(project);
-    project.SetCenter(entry.Center);
-    project.SetScale(entry.Scale);
+    viewport.SetCenter(entry.Center);
+    viewport.SetScale(entry.Scale);
     return true;
 }

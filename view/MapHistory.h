@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class TGisProject;
+class TGisViewport;
 
 // One recorded view; entries compare bit for bit.
 struct MapLogEntry
@@ -25,14 +25,14 @@ public:
     // Index of the current entry; -1 while empty.
     int Position() const { return m_pos; }
 
-    // After every paint that ran: appends the project's view unless the user has stepped back or
-    // it equals the newest entry. True when an entry was added.
-    bool RecordMapLog(const TGisProject &project);
+    // After every paint that ran: appends the painted view unless the user has stepped back or it
+    // equals the newest entry. True when an entry was added.
+    bool RecordMapLog(const TGisViewport &viewport);
     bool Record(const MapLogEntry &entry);
 
-    // Makes entry i (clamped) current and moves the project's view there, painted once. False when
-    // the history is empty.
-    bool GoToMapLog(int i, TGisProject &project);
+    // Makes entry i (clamped) current and moves the viewport there (centre first, then scale).
+    // False when the history is empty.
+    bool GoToMapLog(int i, TGisViewport &viewport);
 
     bool CanGoBack() const { return !m_log.empty() && m_pos > 0; }
     bool CanGoForward() const { return !m_log.empty() && m_pos < Count() - 1; }

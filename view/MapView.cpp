@@ -1,10 +1,9 @@
 #include "view/MapView.h"
 
-#include "map/GisLabelLanguage.h"
 #include "map/GisLayers.h"
 #include "map/GisPointsText.h"
 #include "map/GisProject.h"
-#include "render/GisMapPainter.h"
+#include "render/GisMapSurface.h"
 #include "render/GisProjectImage.h"
 #include "view/ApplicationActivation.h"
 #include "view/Cursors.h"
@@ -142,8 +141,8 @@ TMapView::~TMapView()
 {
     qApp->removeEventFilter(this);
     delete m_miniMap.data();
-    if (m_project)
-        m_project->OnAfterPaint = nullptr;
+    if (m_surface)
+        m_surface->OnAfterPaint = nullptr;
     // Overlays may still look at the project while they save themselves.
     m_resultMarks.reset();
     m_logos.reset();
@@ -188,11 +187,78 @@ void TMapView::LayoutChildren()
 TGisProject *TMapView::CreateProject()
 {
     if (!m_project) {
-        m_project = std::make_unique<TGisProject>(m_paintBox);
+        m_project = std::make_unique<TGisProject>();
         m_project->SetBackgroundColor(BackgroundColor);
-        m_painter = std::make_unique<TGisMapPainter>(*m_project);
+        m_surface = std::make_unique<TGisMapSurface>(*m_project);
+        m_surface->SetLanguage(m_labelLanguage);
     }
     return m_project.get();
+}
+
+// --- The view of MapBuffer ---
+
+const TGisViewport &TMapView::Viewport() const
+{
+    static const TGisViewport none;
+    return m_surface ? m_surface->Viewport() : none;
+}
+
+void TMapView::SetScale(double scale)
+{
+    if (m_surface)
+        m_surface->SetScale(scale);
+}
+
+void TMapView::ZoomSteps(int n)
+{
+    if (m_surface)
+        m_surface->ZoomSteps(n);
+}
+
+void TMapView::SetOrigin(const TGisPoint &origin)
+{
+    if (m_surface)
+        m_surface->SetOrigin(origin);
+}
+
+void TMapView::SetCenter(const TGisPoint &centre)
+{
+    if (m_surface)
+        m_surface->SetCenter(centre);
+}
+
+void TMapView::ShowRect(const TGisObject *object, TGisShowMode mode)
+{
+    if (m_surface)
+        m_surface->ShowRect(object, mode);
+}
+
+bool TMapView::Busy() const
+{
+    return m_project && m_project->Busy();
+}
+
+void TMapView::Paint()
+{
+    if (m_surface)
+        m_surface->Paint();
+}
+
+bool TMapView::ForceRepaint() const
+{
+    return m_surface && m_surface->ForceRepaint();
+}
+
+void TMapView::SetForceRepaint(bool force)
+{
+    if (m_surface)
+        m_surface->SetForceRepaint(force);
+}
+
+const TGisPaintStats &TMapView::PaintStats() const
+{
+    static const TGisPaintStats none;
+    return m_surface ? m_surface->PaintStats() : none;
 }
 
 void TMapView::SetupMap(const TMapLoadInfo &info)
@@ -210,23 +276,22 @@ void TMapView::SetupMap(const TMapLoadInfo &info)
     RenderThumbnail(); // leaves the project busy until the first resize handling
 
     ResizeMapBuffer(m_paintBox->size() + QSize(BufferMargin, BufferMargin));
-    m_project->SelectCanvas(&m_mapBuffer, true, true);
-    m_project->SetViewInt(GisViewPixelsPerInchV, logicalDpiY());
-    m_project->SetViewInt(GisViewPixelsPerInchH, logicalDpiX());
-    m_project->SetViewInt(GisViewWidth, m_mapBuffer.width());
-    m_project->SetViewInt(GisViewHeight, m_mapBuffer.height());
+    m_surface->SetDevice(&m_mapBuffer);
+    m_surface->SetPixelsPerInch(logicalDpiY(), logicalDpiX());
+    m_surface->SetSize(m_mapBuffer.width(), m_mapBuffer.height());
     m_mapReady = true;
 
-    m_project->OnAfterPaint = [this](TGisProject &) { AfterPaint(); };
+    m_surface->OnAfterPaint = [this] { AfterPaint(); };
     ShowWholeCity();
 }
 
 void TMapView::RenderThumbnail()
 {
+    // A picture of its own: the map view's viewport stays as it is.
     const QSize size = MiniMapThumbnailSize(m_loadInfo.BaseRect);
     const TGisRect &extent = m_project->Extent();
     m_thumbnail = RenderProjectImage(*m_project, size, Midpoint(extent.TopLeft, extent.BottomRight),
-                                     WholeExtentScale(*m_project, size));
+                                     WholeExtentScale(*m_project, size), m_labelLanguage);
     m_project->SetBusy(true);
 }
 
@@ -234,23 +299,20 @@ void TMapView::ResizeMapBuffer(QSize size)
 {
     if (m_mapBuffer.size() == size)
         return;
-    // The same QImage object stays the project's canvas; only its pixels are new.
+    // The same QImage object stays the surface's device; only its pixels are new.
     m_mapBuffer = QImage(size, QImage::Format_RGB32);
     m_mapBuffer.setDotsPerMeterX(DotsPerMetre(logicalDpiX()));
     m_mapBuffer.setDotsPerMeterY(DotsPerMetre(logicalDpiY()));
     m_mapBuffer.fill(BackgroundColor);
-    if (m_project)
-        m_project->SetLastPaintSignature(std::nullopt);
+    if (m_surface)
+        m_surface->ForgetLastPaint();
 }
 
 void TMapView::AfterPaint()
 {
-    // Pictures painted for other devices (printing, the thumbnail) are not views of the map.
-    if (!m_project || m_project->CurrentCanvas() != &m_mapBuffer)
-        return;
     if (m_miniMap)
         m_miniMap->PaintBoxMain()->update();
-    if (m_history->RecordMapLog(*m_project))
+    if (m_history->RecordMapLog(Viewport()))
         Q_EMIT HistoryChanged();
     Q_EMIT MapPainted();
 }
@@ -261,10 +323,9 @@ void TMapView::PanelMainPBResize()
         return;
     m_project->SetBusy(true);
     ResizeMapBuffer(m_paintBox->size() + QSize(BufferMargin, BufferMargin));
-    m_project->SetViewInt(GisViewWidth, m_mapBuffer.width());
-    m_project->SetViewInt(GisViewHeight, m_mapBuffer.height());
+    m_surface->SetSize(m_mapBuffer.width(), m_mapBuffer.height());
     m_project->SetBusy(false);
-    m_project->Paint();
+    m_surface->Paint();
     LayoutChildren();
     m_paintBox->update();
 }
@@ -274,8 +335,8 @@ void TMapView::PanelMainPBResize()
 void TMapView::UpdateSavedViewText()
 {
     try {
-        const auto scale = static_cast<qint32>(std::trunc(m_project->Scale()));
-        m_savedViewText = ViewRecText(EncodeViewRec(m_project->ViewOrigin(), scale));
+        const auto scale = static_cast<qint32>(std::trunc(Scale()));
+        m_savedViewText = ViewRecText(EncodeViewRec(ViewOrigin(), scale));
     } catch (const TViewRecRangeError &) {
         // A view too far out for the record keeps the last text that could be written.
     }
@@ -286,8 +347,8 @@ void TMapView::RestoreSavedView()
     if (!m_project || m_savedViewText.isEmpty())
         return;
     const TViewRec rec = ParseViewRecText(m_savedViewText);
-    m_project->SetScale(ViewRecValue(rec));
-    m_project->SetOrigin(DecodeViewRec(rec));
+    m_surface->SetScale(ViewRecValue(rec));
+    m_surface->SetOrigin(DecodeViewRec(rec));
 }
 
 // --- Tools ---
@@ -349,13 +410,11 @@ void TMapView::NudgePointer()
 void TMapView::SyncViewSize()
 {
     const QSize wanted = m_paintBox->size() + QSize(BufferMargin, BufferMargin);
-    if (m_project->GetViewInt(GisViewWidth) == wanted.width() &&
-        m_project->GetViewInt(GisViewHeight) == wanted.height() && m_mapBuffer.size() == wanted)
+    if (Viewport().Size() == wanted && m_mapBuffer.size() == wanted)
         return;
     TGisBusyGuard busy(*m_project);
     ResizeMapBuffer(wanted);
-    m_project->SetViewInt(GisViewWidth, wanted.width());
-    m_project->SetViewInt(GisViewHeight, wanted.height());
+    m_surface->SetSize(wanted.width(), wanted.height());
 }
 
 void TMapView::RedrawMap()
@@ -363,7 +422,7 @@ void TMapView::RedrawMap()
     if (!m_project || !m_mapReady)
         return;
     SyncViewSize();
-    m_project->Paint();
+    m_surface->Paint();
     UpdateSavedViewText();
     m_paintBox->update();
     UpdateTestLabel();
@@ -376,7 +435,7 @@ void TMapView::PaintBoxPaint(QPainter &painter)
         return;
     }
     SyncViewSize();
-    m_project->Paint();
+    m_surface->Paint();
     UpdateSavedViewText();
     painter.drawImage(0, 0, m_mapBuffer);
 
@@ -407,13 +466,13 @@ void TMapView::ZoomBy(int steps, double delta)
         TGisBusyGuard busy(*m_project);
         TGisPoint centre;
         if (delta != 0) {
-            centre = m_project->GetCenter();
-            m_project->SetScale(m_project->Scale() + delta);
+            centre = GetCenter();
+            m_surface->SetScale(Scale() + delta);
         } else {
-            centre = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
-            m_project->ZoomSteps(steps);
+            centre = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+            m_surface->ZoomSteps(steps);
         }
-        m_project->SetCenter(centre);
+        m_surface->SetCenter(centre);
     }
     RedrawMap();
 }
@@ -425,13 +484,12 @@ void TMapView::ZoomToBox(const TPixelBox &box)
     const double w = box.Right - box.Left + 1;
     const double h = box.Bottom - box.Top + 1;
     const double f = std::max(h / m_paintBox->height(), w / m_paintBox->width());
-    const double scale = m_project->Scale();
+    const double scale = Scale();
     {
         TGisBusyGuard busy(*m_project);
-        const TGisPoint centre = Midpoint(m_project->ScreenToMap(box.Left, box.Top),
-                                          m_project->ScreenToMap(box.Right, box.Bottom));
-        m_project->SetCenter(centre);
-        m_project->SetScale(f * scale);
+        const TGisPoint centre = Midpoint(ScreenToMap(box.Left, box.Top), ScreenToMap(box.Right, box.Bottom));
+        m_surface->SetCenter(centre);
+        m_surface->SetScale(f * scale);
     }
     CancelZoomBox();
     RedrawMap();
@@ -441,10 +499,10 @@ bool TMapView::DragMap(QPoint from, QPoint to)
 {
     if (from == to || !m_project)
         return false;
-    const TGisPoint a = m_project->ScreenToMap(from.x(), from.y());
-    const TGisPoint b = m_project->ScreenToMap(to.x(), to.y());
-    const TGisPoint &origin = m_project->ViewOrigin();
-    m_project->SetOrigin(MakePoint(origin.X + a.X - b.X, origin.Y + a.Y - b.Y));
+    const TGisPoint a = ScreenToMap(from.x(), from.y());
+    const TGisPoint b = ScreenToMap(to.x(), to.y());
+    const TGisPoint origin = ViewOrigin();
+    m_surface->SetOrigin(MakePoint(origin.X + a.X - b.X, origin.Y + a.Y - b.Y));
     RedrawMap();
     return true;
 }
@@ -502,8 +560,8 @@ void TMapView::InfoClick(Qt::KeyboardModifiers modifiers)
 {
     if (!m_project)
         return;
-    const TGisPoint point = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
-    m_project->FindObjectsAt(point);
+    const TGisPoint point = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    m_project->FindObjectsAt(point, m_surface->HitAreas());
     Q_EMIT InfoClicked(point, modifiers);
 }
 
@@ -511,7 +569,7 @@ void TMapView::AddMeasurePoint()
 {
     if (!m_project)
         return;
-    const TGisPoint here = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    const TGisPoint here = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
     if (m_measurePoints.empty())
         m_measurePoints.push_back(here);
     m_measurePoints.push_back(here);
@@ -522,7 +580,7 @@ void TMapView::TrackMeasurePoint()
 {
     if (m_measurePoints.empty() || !m_project)
         return;
-    m_measurePoints.back() = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    m_measurePoints.back() = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
     RedrawMap();
 }
 
@@ -539,7 +597,7 @@ void TMapView::DrawMeasure(QPainter &painter) const
     painter.save();
     QPolygon line;
     for (const TGisPoint &p : m_measurePoints)
-        line.append(m_project->MapToScreen(p));
+        line.append(MapToScreen(p));
     painter.setPen(QPen(kMeasureColor, 3, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(line);
@@ -581,7 +639,7 @@ void TMapView::ShowObjectByCode(int code, bool fit)
         if (code != 0) {
             if (TGisObject *object = m_project->GetObject(m_project->IndexOfObjectCode(code))) {
                 object->SetSelected(true);
-                m_project->ShowRect(object, fit ? 1 : 0);
+                m_surface->ShowRect(object, fit ? TGisShowMode::Fit : TGisShowMode::Centre);
             }
         }
     } catch (...) {
@@ -593,8 +651,8 @@ void TMapView::ShowObjectByCode(int code, bool fit)
 
 void TMapView::ShowWholeCity()
 {
-    if (m_project)
-        m_project->ShowWholeExtent();
+    if (m_surface)
+        m_surface->ShowWholeExtent();
 }
 
 void TMapView::ShowAll()
@@ -616,16 +674,18 @@ void TMapView::GoToMap()
 
 void TMapView::SwitchLabelLanguage()
 {
-    SetLabelLanguage(LabelLanguage() == GisLanguageUkrainian ? GisLanguageRussian : GisLanguageUkrainian);
-    if (!m_project)
+    m_labelLanguage =
+        m_labelLanguage == TGisLanguage::Ukrainian ? TGisLanguage::Russian : TGisLanguage::Ukrainian;
+    if (!m_surface)
         return;
-    m_project->SetForceRepaint(true);
+    m_surface->SetLanguage(m_labelLanguage);
+    m_surface->SetForceRepaint(true);
     RedrawMap();
 }
 
-QString TMapView::LabelLanguageCaption()
+QString TMapView::LabelLanguageCaption() const
 {
-    return QStringLiteral("Язык надписей ") + (LabelLanguage() == GisLanguageUkrainian
+    return QStringLiteral("Язык надписей ") + (m_labelLanguage == TGisLanguage::Ukrainian
                                                    ? QStringLiteral("Русский")
                                                    : QStringLiteral("Украинский"));
 }
@@ -688,9 +748,9 @@ QString TMapView::DiagnosticText() const
 {
     if (!m_project)
         return QString();
-    const TGisPaintStats &stats = m_project->PaintStats();
-    const TGisPoint here = m_project->ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
-    return QString::asprintf("1:%d/%d/%d/%d|%5.2f-%5.2f-", static_cast<int>(std::trunc(m_project->Scale())),
+    const TGisPaintStats &stats = PaintStats();
+    const TGisPoint here = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    return QString::asprintf("1:%d/%d/%d/%d|%5.2f-%5.2f-", static_cast<int>(std::trunc(Scale())),
                              stats.Objects, stats.Drawn, stats.Labels, here.X, here.Y) +
            DurationText(stats.EndMs - stats.StartMs, false) + QStringLiteral("-<") +
            DurationText(m_loadInfo.LoadEndMs - m_loadInfo.LoadStartMs, true);
@@ -710,7 +770,7 @@ void TMapView::HistoryBack()
 {
     if (!m_project)
         return;
-    m_history->GoToMapLog(m_history->Position() - 1, *m_project);
+    GoToHistoryEntry(m_history->Position() - 1);
     RedrawMap();
     Q_EMIT HistoryChanged();
 }
@@ -719,9 +779,19 @@ void TMapView::HistoryForward()
 {
     if (!m_project)
         return;
-    m_history->GoToMapLog(m_history->Position() + 1, *m_project);
+    GoToHistoryEntry(m_history->Position() + 1);
     RedrawMap();
     Q_EMIT HistoryChanged();
+}
+
+void TMapView::GoToHistoryEntry(int i)
+{
+    TGisViewport viewport = Viewport();
+    if (!m_history->GoToMapLog(i, viewport))
+        return;
+    // One paint, in RedrawMap.
+    TGisBusyGuard busy(*m_project);
+    m_surface->SetViewport(viewport);
 }
 
 bool TMapView::CanGoBack() const
@@ -859,8 +929,8 @@ void TMapView::WatchClipboard(const QTime &now)
             continue;
         m_project->ClearSelection();
         object->SetSelected(true);
-        m_project->ShowRect(object, 0);
-        m_project->SetForceRepaint(true);
+        m_surface->ShowRect(object, TGisShowMode::Centre);
+        m_surface->SetForceRepaint(true);
         RedrawMap();
         clipboard->clear();
         return;
@@ -1055,7 +1125,7 @@ void TMapView::FormMouseWheel(int delta)
         return;
     const int steps = WheelSteps(delta);
     if (steps != 0)
-        ZoomBy(0, NotchScaleDelta(m_project->Scale(), steps, m_zoomStepMode));
+        ZoomBy(0, NotchScaleDelta(Scale(), steps, m_zoomStepMode));
 }
 
 void TMapView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -1104,9 +1174,9 @@ bool TMapView::FormKeyPress(const QString &text)
     if (!m_project || !MapHasFocus())
         return false;
     if (text == u"+")
-        ZoomBy(0, NotchScaleDelta(m_project->Scale(), 1, m_zoomStepMode));
+        ZoomBy(0, NotchScaleDelta(Scale(), 1, m_zoomStepMode));
     else if (text == u"-")
-        ZoomBy(0, NotchScaleDelta(m_project->Scale(), -1, m_zoomStepMode));
+        ZoomBy(0, NotchScaleDelta(Scale(), -1, m_zoomStepMode));
     else
         return false;
     return true;

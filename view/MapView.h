@@ -1,6 +1,8 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "map/GisLanguage.h"
+#include "map/GisViewport.h"
 #include "view/MapHistory.h"
 #include "view/MapOverlays.h"
 #include "view/MapViewLogic.h"
@@ -20,8 +22,10 @@
 class QLabel;
 class QTimer;
 class QTime;
+class TGisObject;
 class TGisProject;
-class TGisProjectPainter;
+class TGisMapSurface;
+struct TGisPaintStats;
 class TApplicationActivation;
 class TMiniMapForm;
 
@@ -54,9 +58,10 @@ struct TMapLoadInfo
 };
 
 // The map pane (Panel_Main_PB) with the map paint box PaintBox_Main: the map view controller.
-// It owns the project, the off-screen map picture MapBuffer, the overlays, the view history and the
-// mini-map; turns mouse, wheel and keys into tool actions, zooming and panning; and repaints by
-// copying MapBuffer and drawing the overlays over it in a fixed order.
+// It owns the project, the off-screen map picture MapBuffer with the surface that paints it (its
+// viewport and label language), the overlays, the view history and the mini-map; turns mouse,
+// wheel and keys into tool actions, zooming and panning; and repaints by copying MapBuffer and
+// drawing the overlays over it in a fixed order.
 //
 // Start-up order (main window): SetSetupRunning(true), CreateProject, load the map into it,
 // SetupMap (with the base rectangle and the load times), build the transport tree,
@@ -83,10 +88,12 @@ public:
     void SetBottomStrip(QWidget *strip, int height);
 
     // --- Project and set-up ---
-    // Creates the project on the paint box with the map background and the painter; the view owns
-    // it. Returns the existing one when called again.
+    // Creates the project with the map background and the surface that paints it into MapBuffer;
+    // the view owns both. Returns the existing one when called again.
     TGisProject *CreateProject();
     TGisProject *Project() const { return m_project.get(); }
+    // None before CreateProject.
+    TGisMapSurface *MapSurface() const { return m_surface.get(); }
     // The map set-up after the load: thumbnail, MapBuffer as the current canvas, the after-paint
     // handler, the whole city in view (not painted). Leaves the project busy until the first
     // PanelMainPBResize. Resize handling is off while it runs.
@@ -97,6 +104,30 @@ public:
     bool SetupRunning() const { return m_setupRunning; }
     const QImage &MapBuffer() const { return m_mapBuffer; }
     const QImage &Thumbnail() const { return m_thumbnail; }
+
+    // --- The view of MapBuffer (nothing happens, and a default viewport shows, before
+    // CreateProject). Changes paint at once unless the project is busy. ---
+    const TGisViewport &Viewport() const;
+    double Scale() const { return Viewport().Scale(); }
+    const TGisPoint &ViewOrigin() const { return Viewport().Origin(); }
+    const TGisPoint &ViewFarCorner() const { return Viewport().FarCorner(); }
+    TGisPoint GetCenter() const { return Viewport().GetCenter(); }
+    QPoint MapToScreen(const TGisPoint &p) const { return Viewport().MapToScreen(p); }
+    TGisPoint ScreenToMap(int x, int y) const { return Viewport().ScreenToMap(x, y); }
+    void SetScale(double scale);
+    void ZoomSteps(int n);
+    void SetOrigin(const TGisPoint &origin);
+    void SetCenter(const TGisPoint &centre);
+    void ShowRect(const TGisObject *object, TGisShowMode mode);
+    // The project's busy flag.
+    bool Busy() const;
+    // Paints MapBuffer when the view changed since its last paint or a repaint is forced.
+    void Paint();
+    void Repaint() { Paint(); }
+    bool ForceRepaint() const;
+    void SetForceRepaint(bool force);
+    // The figures of the last paint of MapBuffer.
+    const TGisPaintStats &PaintStats() const;
 
     // --- Saved view ---
     // The view record text of the last view, refreshed by every RedrawMap.
@@ -169,10 +200,12 @@ public:
     void ShowAll();
     // Action_GoTo_Map: the pointer jumps to the centre of the map.
     void GoToMap();
+    // The language of the map's labels; Russian at first.
+    TGisLanguage LabelLanguage() const { return m_labelLanguage; }
     // Action_Map_Lang_Set: the other label language, repainted.
     void SwitchLabelLanguage();
     // "Язык надписей " and the language a switch goes to.
-    static QString LabelLanguageCaption();
+    QString LabelLanguageCaption() const;
     // The developer key chord; true when the key belonged to it.
     bool HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers);
     bool DeveloperChordArmed() const { return m_chordArmed; }
@@ -249,6 +282,7 @@ private:
     void PaintBoxPaint(QPainter &painter);
     void AfterPaint();
     void RenderThumbnail();
+    void GoToHistoryEntry(int i);
     void ApplyCursor(int cursorId);
     void NudgePointer();
     void SyncViewSize();
@@ -256,10 +290,11 @@ private:
     void ResizeMapBuffer(QSize size);
     void LayoutChildren();
 
-    // The painter goes before the project it is installed on.
+    // The surface goes before the project it paints.
     std::unique_ptr<TGisProject> m_project;
-    std::unique_ptr<TGisProjectPainter> m_painter;
-    bool m_mapReady = false; // MapBuffer is the project's current canvas
+    std::unique_ptr<TGisMapSurface> m_surface;
+    bool m_mapReady = false; // MapBuffer is the surface's device
+    TGisLanguage m_labelLanguage = TGisLanguage::Russian;
     TMapLoadInfo m_loadInfo;
     QImage m_mapBuffer;
     QImage m_thumbnail;

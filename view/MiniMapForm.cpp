@@ -104,7 +104,7 @@ void TMiniMapForm::DrawMiniMap(QPainter &painter)
     const int tw = thumbnail.width();
     const int th = thumbnail.height();
     const std::optional<TPixelBox> box =
-        MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), tw, th);
+        MiniMapViewBox(project->Extent(), m_view.ViewOrigin(), m_view.ViewFarCorner(), tw, th);
     if (!box)
         return;
     painter.save();
@@ -123,11 +123,10 @@ void TMiniMapForm::DrawMiniMap(QPainter &painter)
 
 void TMiniMapForm::PaintBox_MainMouseDown(Qt::MouseButton button, QPoint pos)
 {
-    TGisProject *project = m_view.Project();
-    if (button != Qt::LeftButton || !project)
+    if (button != Qt::LeftButton || !m_view.Project())
         return;
     const QWidget *box = PaintBoxMain();
-    project->SetCenter(
+    m_view.SetCenter(
         MiniMapClickPoint(m_view.LoadInfo().BaseRect, pos.x(), pos.y(), box->width(), box->height()));
     m_view.RedrawMap();
 }

@@ -2,7 +2,7 @@
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
 #include "base/Cp1251.h"
-#include "map/GisLabelLanguage.h"
+#include "map/GisLanguage.h"
 #include "view/MiniMapForm.h"
 
 #include <QDesktopServices>
@@ -596,12 +596,12 @@ TEST_F(MainFormTest, LanguageCommandSwitchesTheLabelsAndNamesTheOtherLanguage)
 {
     CreateForm();
     QAction *language = Action(u"Action_Map_Lang_Set");
-    ASSERT_EQ(LabelLanguage(), GisLanguageRussian);
+    ASSERT_EQ(View()->LabelLanguage(), TGisLanguage::Russian);
     language->trigger();
-    EXPECT_EQ(LabelLanguage(), GisLanguageUkrainian);
+    EXPECT_EQ(View()->LabelLanguage(), TGisLanguage::Ukrainian);
     EXPECT_EQ(language->text(), QStringLiteral("Язык надписей Русский"));
     language->trigger();
-    EXPECT_EQ(LabelLanguage(), GisLanguageRussian);
+    EXPECT_EQ(View()->LabelLanguage(), TGisLanguage::Russian);
     EXPECT_EQ(language->text(), QStringLiteral("Язык надписей Украинский"));
 }
 
@@ -611,27 +611,27 @@ TEST_F(MainFormTest, WholeCityAndHistoryCommandsMoveTheView)
     form->show(); // as placed at creation: the map keeps the view it was fitted to
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QCoreApplication::processEvents();
-    const double wholeScale = Project()->Scale();
-    const TGisPoint wholeCentre = Project()->GetCenter();
+    const double wholeScale = View()->Scale();
+    const TGisPoint wholeCentre = View()->GetCenter();
     EXPECT_FALSE(Action(u"Action_MapLog_Prev")->isEnabled());
     EXPECT_FALSE(Action(u"Action_MapLog_Next")->isEnabled());
 
     View()->ZoomBy(0, -wholeScale / 2);
-    const double zoomedScale = Project()->Scale();
+    const double zoomedScale = View()->Scale();
     ASSERT_NE(zoomedScale, wholeScale);
     form->UpdateActions();
     EXPECT_TRUE(Action(u"Action_MapLog_Prev")->isEnabled());
 
     Action(u"Action_Show_All")->trigger();
-    EXPECT_EQ(Project()->Scale(), wholeScale);
-    EXPECT_NEAR(Project()->GetCenter().X, wholeCentre.X, 1e-6);
-    EXPECT_NEAR(Project()->GetCenter().Y, wholeCentre.Y, 1e-6);
+    EXPECT_EQ(View()->Scale(), wholeScale);
+    EXPECT_NEAR(View()->GetCenter().X, wholeCentre.X, 1e-6);
+    EXPECT_NEAR(View()->GetCenter().Y, wholeCentre.Y, 1e-6);
 
     Action(u"Action_MapLog_Prev")->trigger();
-    EXPECT_EQ(Project()->Scale(), zoomedScale);
+    EXPECT_EQ(View()->Scale(), zoomedScale);
     EXPECT_TRUE(Action(u"Action_MapLog_Next")->isEnabled());
     Action(u"Action_MapLog_Next")->trigger();
-    EXPECT_EQ(Project()->Scale(), wholeScale);
+    EXPECT_EQ(View()->Scale(), wholeScale);
     EXPECT_FALSE(Action(u"Action_MapLog_Next")->isEnabled());
 }
 
@@ -733,10 +733,10 @@ TEST_F(MainFormKeysTest, AltAndShiftGiveTheTemporaryToolsDespiteTheMenuBar)
     View()->SetTool(1);
     Press(Qt::Key_Alt);
     Release(Qt::Key_Alt);
-    const TGisPoint centre = Project()->GetCenter();
+    const TGisPoint centre = View()->GetCenter();
     Press(Qt::Key_Right);
     Release(Qt::Key_Right);
-    EXPECT_GT(Project()->GetCenter().Y, centre.Y);
+    EXPECT_GT(View()->GetCenter().Y, centre.Y);
     EXPECT_EQ(form->ActionMainMenuBar1()->activeAction(), nullptr);
 }
 
@@ -767,8 +767,8 @@ TEST_F(MainFormKeysTest, WheelAndKeysStepByOneThousandUnlessTheSettingAsksForPro
         Open();
         const auto showAt = [this](double scale) {
             Project()->SetBusy(true);
-            Project()->SetScale(scale);
-            Project()->SetCenter(MakePoint(4000, 2500));
+            View()->SetScale(scale);
+            View()->SetCenter(MakePoint(4000, 2500));
             Project()->SetBusy(false);
             View()->RedrawMap();
         };
@@ -778,10 +778,10 @@ TEST_F(MainFormKeysTest, WheelAndKeysStepByOneThousandUnlessTheSettingAsksForPro
         QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(map, &wheel);
-        EXPECT_EQ(Project()->Scale(), c.wheelIn);
+        EXPECT_EQ(View()->Scale(), c.wheelIn);
         showAt(20000);
         QTest::keyClick(form->windowHandle(), Qt::Key_Minus, Qt::NoModifier);
-        EXPECT_EQ(Project()->Scale(), c.keyOut);
+        EXPECT_EQ(View()->Scale(), c.keyOut);
     }
 }
 
@@ -910,22 +910,22 @@ TEST_F(MainFormTest, TheLastViewIsSavedAtDestructionAndRestoredAtTheNextStart)
     CreateForm();
     ShowAtDesignSize();
     Project()->SetBusy(true);
-    Project()->SetScale(4000);
-    Project()->SetCenter(MakePoint(4500, 1600));
+    View()->SetScale(4000);
+    View()->SetCenter(MakePoint(4500, 1600));
     Project()->SetBusy(false);
     View()->RedrawMap();
     const QString saved = View()->SavedViewText();
     ASSERT_TRUE(saved.startsWith(QStringLiteral("*;")));
-    const TGisPoint origin = Project()->ViewOrigin();
+    const TGisPoint origin = View()->ViewOrigin();
 
     form.reset();
     EXPECT_EQ(ReadSetting(SettingKey::Info), saved);
 
     CreateForm();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(Project()->Scale(), 4000);
-    EXPECT_NEAR(Project()->ViewOrigin().X, origin.X, 1.0);
-    EXPECT_NEAR(Project()->ViewOrigin().Y, origin.Y, 1.0);
+    EXPECT_EQ(View()->Scale(), 4000);
+    EXPECT_NEAR(View()->ViewOrigin().X, origin.X, 1.0);
+    EXPECT_NEAR(View()->ViewOrigin().Y, origin.Y, 1.0);
 }
 
 TEST_F(MainFormTest, FirstStartKeepsTheDesignSizeAndOpensAtTheTop)

@@ -6,11 +6,11 @@
 // before timing starts.
 
 #include "db/Connection.h"
-#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
-#include "render/GisMapPainter.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
+#include "render/GisMapSurface.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,10 +81,11 @@ bool MakeCity(int city)
     return true;
 }
 
-// One loaded city painting into its own picture, as the main window paints into its map buffer.
+// One loaded city painting into its own picture through a surface, as the main window paints into
+// its map buffer.
 struct LoadedCity
 {
-    explicit LoadedCity(int city) : picture(FrameWidth, FrameHeight, QImage::Format_RGB32), project(&picture)
+    explicit LoadedCity(int city) : picture(FrameWidth, FrameHeight, QImage::Format_RGB32)
     {
         data.ibdGis.setBeforeConnect([city](db::Connection &connection) {
             connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
@@ -99,16 +100,15 @@ struct LoadedCity
             LoadMap(&project, data, transport);
         }
         loadMs = static_cast<double>(timer.elapsed());
-        painter = std::make_unique<TGisMapPainter>(project);
+        surface = std::make_unique<TGisMapSurface>(project);
         TGisBusyGuard busy(project);
-        project.SetViewInt(GisViewPixelsPerInchV, 96);
-        project.SetViewInt(GisViewPixelsPerInchH, 96);
-        project.SetViewInt(GisViewWidth, picture.width());
-        project.SetViewInt(GisViewHeight, picture.height());
+        surface->SetDevice(&picture);
+        surface->SetPixelsPerInch(96, 96);
+        surface->SetSize(picture.width(), picture.height());
     }
     ~LoadedCity()
     {
-        painter.reset();
+        surface.reset();
         transport.Clear();
     }
 
@@ -117,12 +117,12 @@ struct LoadedCity
     {
         {
             TGisBusyGuard busy(project);
-            setView(project);
+            setView(*surface);
         }
         QElapsedTimer timer;
         timer.start();
-        project.SetForceRepaint(true);
-        project.Paint();
+        surface->SetForceRepaint(true);
+        surface->Paint();
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
 
@@ -130,7 +130,7 @@ struct LoadedCity
     TData data;
     TTransInfo transport;
     TGisProject project;
-    std::unique_ptr<TGisMapPainter> painter;
+    std::unique_ptr<TGisMapSurface> surface;
     double loadMs = 0;
 };
 
@@ -149,11 +149,11 @@ LoadedCity &City(int city)
 
 void ReportFrame(benchmark::State &state, const LoadedCity &city, double firstPaintMs)
 {
-    const TGisPaintStats &stats = city.project.PaintStats();
+    const TGisPaintStats &stats = city.surface->PaintStats();
     state.counters["objects"] = stats.Objects;
     state.counters["drawn"] = stats.Drawn;
     state.counters["labels"] = stats.Labels;
-    state.counters["scale"] = city.project.Scale();
+    state.counters["scale"] = city.surface->Scale();
     state.counters["first_paint_ms"] = firstPaintMs;
     state.counters["load_ms"] = city.loadMs;
     state.counters["frames_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
@@ -165,8 +165,8 @@ template <class SetView> void PaintView(benchmark::State &state, int cityIndex, 
     LoadedCity &city = City(cityIndex);
     const double firstPaintMs = city.ShowView(setView);
     for (auto _ : state) {
-        city.project.SetForceRepaint(true);
-        city.project.Paint();
+        city.surface->SetForceRepaint(true);
+        city.surface->Paint();
         benchmark::DoNotOptimize(city.picture.constBits());
     }
     ReportFrame(state, city, firstPaintMs);
@@ -174,14 +174,14 @@ template <class SetView> void PaintView(benchmark::State &state, int cityIndex, 
 
 void BM_PaintWholeCity(benchmark::State &state, int city)
 {
-    PaintView(state, city, [](TGisProject &project) { project.ShowWholeExtent(); });
+    PaintView(state, city, [](TGisMapSurface &surface) { surface.ShowWholeExtent(); });
 }
 
 void BM_PaintStreetLevel(benchmark::State &state, int city)
 {
-    PaintView(state, city, [](TGisProject &project) {
-        project.SetScale(StreetScale);
-        project.CenterOnExtent();
+    PaintView(state, city, [](TGisMapSurface &surface) {
+        surface.SetScale(StreetScale);
+        surface.CenterOnExtent();
     });
 }
 
@@ -190,19 +190,19 @@ void BM_PaintStreetLevel(benchmark::State &state, int city)
 void BM_PanStreetLevel(benchmark::State &state, int cityIndex)
 {
     LoadedCity &city = City(cityIndex);
-    TGisProject &project = city.project;
-    const double firstPaintMs = city.ShowView([](TGisProject &p) {
-        p.SetScale(StreetScale);
-        p.CenterOnExtent();
+    TGisMapSurface &surface = *city.surface;
+    const double firstPaintMs = city.ShowView([](TGisMapSurface &s) {
+        s.SetScale(StreetScale);
+        s.CenterOnExtent();
     });
-    const double stepH = PanStep * project.GetViewFactor(GisFactorUnitsPerPixelH);
-    const double stepV = PanStep * project.GetViewFactor(GisFactorUnitsPerPixelV);
+    const double stepH = PanStep * surface.Viewport().UnitsPerPixelH();
+    const double stepV = PanStep * surface.Viewport().UnitsPerPixelV();
     const double moves[4][2] = {{0, stepH}, {-stepV, 0}, {0, -stepH}, {stepV, 0}};
     int frame = 0;
     for (auto _ : state) {
         const double *move = moves[(frame / PanLegFrames) % 4];
-        const TGisPoint origin = project.ViewOrigin();
-        project.SetOrigin(MakePoint(origin.X + move[0], origin.Y + move[1]));
+        const TGisPoint origin = surface.ViewOrigin();
+        surface.SetOrigin(MakePoint(origin.X + move[0], origin.Y + move[1]));
         benchmark::DoNotOptimize(city.picture.constBits());
         ++frame;
     }

@@ -5,7 +5,7 @@
 #include "map/GisProject.h"
 #include "map/GisStandardStyles.h"
 #include "map/GisTagReader.h"
-#include "render/GisMapPainter.h"
+#include "render/GisMapSurface.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -30,8 +30,7 @@ public:
 // a park in every tenth block, a stop at every fifth crossing.
 struct City
 {
-    explicit City(int blocksPerSide)
-        : picture(1280, 800, QImage::Format_RGB32), project(&picture), painter(project)
+    explicit City(int blocksPerSide) : picture(1280, 800, QImage::Format_RGB32), surface(project)
     {
         AddStandardStyles(project);
         project.SetTagReader(&reader);
@@ -70,17 +69,16 @@ struct City
                 {MakePoint(side - line * 100.0, 0), MakePoint(side - line * 100.0, side)});
             add(TGisKind::Ulica, 6, 6, {MakePoint(0, line * 100.0), MakePoint(side, line * 100.0)});
         }
-        project.SetViewInt(GisViewPixelsPerInchV, 96);
-        project.SetViewInt(GisViewPixelsPerInchH, 96);
-        project.SetViewInt(GisViewWidth, picture.width());
-        project.SetViewInt(GisViewHeight, picture.height());
+        surface.SetDevice(&picture);
+        surface.SetPixelsPerInch(96, 96);
+        surface.SetSize(picture.width(), picture.height());
         centre = MakePoint(side / 2, side / 2);
     }
 
     QImage picture;
     NamingReader reader;
     TGisProject project;
-    TGisMapPainter painter;
+    TGisMapSurface surface;
     TGisPoint centre;
 };
 
@@ -88,17 +86,17 @@ void BM_PaintMap(benchmark::State &state)
 {
     City city(static_cast<int>(state.range(0)));
     city.project.SetBusy(true);
-    city.project.SetScale(static_cast<double>(state.range(1)));
-    city.project.SetCenter(city.centre);
+    city.surface.SetScale(static_cast<double>(state.range(1)));
+    city.surface.SetCenter(city.centre);
     city.project.SetBusy(false);
     for (auto _ : state) {
-        city.project.SetForceRepaint(true);
-        city.project.Paint();
+        city.surface.SetForceRepaint(true);
+        city.surface.Paint();
         benchmark::DoNotOptimize(city.picture.constBits());
     }
     state.counters["objects"] = city.project.ObjectCount();
-    state.counters["drawn"] = city.project.PaintStats().Drawn;
-    state.counters["labels"] = city.project.PaintStats().Labels;
+    state.counters["drawn"] = city.surface.PaintStats().Drawn;
+    state.counters["labels"] = city.surface.PaintStats().Labels;
     state.counters["objects/s"] = benchmark::Counter(static_cast<double>(city.project.ObjectCount()),
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }

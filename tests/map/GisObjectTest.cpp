@@ -1,10 +1,9 @@
-#include "map/GisLabelLanguage.h"
+#include "map/GisHitAreas.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisPointsText.h"
 #include "map/GisProject.h"
 #include "map/GisTagReader.h"
-
-#include <QImage>
+#include "map/GisViewport.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -34,16 +33,6 @@ public:
     }
 };
 
-class LanguageScope
-{
-public:
-    explicit LanguageScope(int language) : m_former(LabelLanguage()) { SetLabelLanguage(language); }
-    ~LanguageScope() { SetLabelLanguage(m_former); }
-
-private:
-    int m_former;
-};
-
 template <typename Kind>
 Kind *AddObject(TGisProject &project, int code, int layerCode, const TGisPointArray &points)
 {
@@ -58,11 +47,23 @@ Kind *AddObject(TGisProject &project, int code, int layerCode, const TGisPointAr
 }
 
 // The map point in the middle of a pixel.
-TGisPoint PixelCentre(const TGisProject &project, int x, int y)
+TGisPoint PixelCentre(const TGisViewport &viewport, int x, int y)
 {
-    return MakePoint(project.ViewOrigin().X - project.GetViewFactor(GisFactorUnitsPerPixelV) * (y + 0.5),
-                     project.ViewOrigin().Y + project.GetViewFactor(GisFactorUnitsPerPixelH) * (x + 0.5));
+    return MakePoint(viewport.Origin().X - viewport.UnitsPerPixelV() * (y + 0.5),
+                     viewport.Origin().Y + viewport.UnitsPerPixelH() * (x + 0.5));
 }
+
+// A 400 × 300 view at 96 pixels per inch.
+TGisViewport View400x300(double scale)
+{
+    TGisViewport viewport;
+    viewport.SetPixelsPerInch(96, 96);
+    viewport.SetSize(400, 300);
+    viewport.SetScale(scale);
+    return viewport;
+}
+
+const TGisLanguage Languages[] = {TGisLanguage::Ukrainian, TGisLanguage::Russian};
 
 const TGisPointArray Square{MakePoint(0, 0), MakePoint(10, 0), MakePoint(10, 10), MakePoint(0, 10)};
 
@@ -243,16 +244,11 @@ TEST(GisObject, LoadFromText)
     EXPECT_TRUE(IsZeroRect(broken.Bounds()));
 }
 
-TEST(GisObject, VisibilityAndDrawState)
+TEST(GisObject, Visibility)
 {
-    QImage device(400, 300, QImage::Format_RGB32);
-    TGisProject project(&device);
-    project.SetViewInt(GisViewPixelsPerInchV, 96);
-    project.SetViewInt(GisViewPixelsPerInchH, 96);
-    project.SetViewInt(GisViewWidth, 400);
-    project.SetViewInt(GisViewHeight, 300);
-    project.SetScale(10000);
-    project.SetCenter(MakePoint(5, 5));
+    TGisProject project;
+    TGisViewport viewport = View400x300(10000);
+    viewport.SetCenter(MakePoint(5, 5));
 
     TGisPoly inside(&project);
     for (const TGisPoint &p : Square)
@@ -264,36 +260,24 @@ TEST(GisObject, VisibilityAndDrawState)
     onePoint.AddPoint(MakePoint(-90000, 70000));
     TGisPoly empty(&project);
 
-    EXPECT_TRUE(inside.IsVisible());
-    EXPECT_FALSE(far.IsVisible());
-    EXPECT_TRUE(onePoint.IsVisible());
-    EXPECT_FALSE(empty.IsVisible());
+    EXPECT_TRUE(inside.IsVisible(viewport));
+    EXPECT_FALSE(far.IsVisible(viewport));
+    EXPECT_TRUE(onePoint.IsVisible(viewport));
+    EXPECT_FALSE(empty.IsVisible(viewport));
 
-    EXPECT_TRUE(inside.Draw());
-    EXPECT_EQ(inside.DrawState(), 1);
-    inside.SetCaption(QStringLiteral("label"));
-    inside.Draw();
-    EXPECT_EQ(inside.DrawState(), 3);
-    EXPECT_FALSE(far.Draw());
-    EXPECT_EQ(far.DrawState(), 0);
-
-    {
-        TGisBusyGuard busy(project);
-        EXPECT_FALSE(inside.IsVisible());
-        EXPECT_FALSE(onePoint.IsVisible());
-    }
     TGisPoly orphan(nullptr);
     orphan.AddPoint(MakePoint(5, 5));
-    EXPECT_FALSE(orphan.IsVisible());
-    TGisProject noView;
-    TGisPoly unseen(&noView);
-    unseen.AddPoint(MakePoint(5, 5));
-    EXPECT_FALSE(unseen.IsVisible());
+    EXPECT_FALSE(orphan.IsVisible(viewport));
+    // A viewport without pixels shows nothing.
+    TGisViewport noPixels = viewport;
+    noPixels.SetSize(0, 300);
+    EXPECT_FALSE(inside.IsVisible(noPixels));
+    EXPECT_FALSE(onePoint.IsVisible(noPixels));
 
     // Screen bounds: the pixels of the two corners.
-    const QRect pixels = inside.GetScreenBounds();
-    EXPECT_EQ(pixels.topLeft(), project.MapToScreen(MakePoint(10, 0)));
-    EXPECT_EQ(pixels.bottomRight(), project.MapToScreen(MakePoint(0, 10)));
+    const QRect pixels = inside.GetScreenBounds(viewport);
+    EXPECT_EQ(pixels.topLeft(), viewport.MapToScreen(MakePoint(10, 0)));
+    EXPECT_EQ(pixels.bottomRight(), viewport.MapToScreen(MakePoint(0, 10)));
 }
 
 TEST(GisObject, SelectingMovesTheObjectToTheEndOfItsLayer)
@@ -306,10 +290,10 @@ TEST(GisObject, SelectingMovesTheObjectToTheEndOfItsLayer)
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->Objects(), (std::vector<TGisObject *>{first, second, third}));
 
-    project.SetForceRepaint(false);
+    const quint64 look = project.LookRevision();
     first->SetSelected(true);
     EXPECT_EQ(layer->Objects(), (std::vector<TGisObject *>{second, third, first}));
-    EXPECT_TRUE(project.ForceRepaint());
+    EXPECT_NE(project.LookRevision(), look); // the pictures of the project are stale
     // Deselecting keeps the new order; selecting again an already selected object changes nothing.
     first->SetSelected(false);
     second->SetSelected(true);
@@ -333,11 +317,10 @@ TEST(GisObject, NamesWithoutATagReaderAreBlank)
     const TGisZdanie building(&project);
     const TGisMarsh route(&project);
     const QString blank = QStringLiteral(" ");
-    for (int language : {0, 1}) {
-        LanguageScope scope(language);
-        EXPECT_EQ(street.GetName(), blank);
-        EXPECT_EQ(district.GetName(), blank);
-        EXPECT_EQ(area.GetName(), blank);
+    for (const TGisLanguage language : Languages) {
+        EXPECT_EQ(street.GetName(language), blank);
+        EXPECT_EQ(district.GetName(language), blank);
+        EXPECT_EQ(area.GetName(language), blank);
     }
     EXPECT_EQ(stop.GetName(), blank);
     EXPECT_EQ(building.GetHouseNumber(), blank);
@@ -369,28 +352,25 @@ TEST(GisObject, NamesFollowTheLabelLanguageAndAreCached)
     TGisUlica street(&project);
     street.SetCode(5);
 
-    {
-        LanguageScope russian(GisLanguageRussian);
-        EXPECT_EQ(district.GetName(), QStringLiteral("Центральный"));
-        EXPECT_EQ(park.GetName(), QStringLiteral("Парк Шевченка"));
-        EXPECT_EQ(unnamed.GetName(), QStringLiteral(" "));
-        EXPECT_EQ(stop.GetName(), QStringLiteral("Площа"));
-        EXPECT_EQ(street.GetName(), QStringLiteral("ул. Садовая"));
-    }
-    {
-        LanguageScope ukrainian(GisLanguageUkrainian);
-        EXPECT_EQ(district.GetName(), QStringLiteral("Центральний"));
-        EXPECT_EQ(park.GetName(), QStringLiteral("Парк Шевченка"));
-        EXPECT_EQ(street.GetName(), QStringLiteral("вул. Садова"));
-    }
+    const TGisLanguage russian = TGisLanguage::Russian;
+    EXPECT_EQ(district.GetName(russian), QStringLiteral("Центральный"));
+    EXPECT_EQ(park.GetName(russian), QStringLiteral("Парк Шевченка"));
+    EXPECT_EQ(unnamed.GetName(russian), QStringLiteral(" "));
+    EXPECT_EQ(stop.GetName(), QStringLiteral("Площа"));
+    EXPECT_EQ(street.GetName(russian), QStringLiteral("ул. Садовая"));
+
+    const TGisLanguage ukrainian = TGisLanguage::Ukrainian;
+    EXPECT_EQ(district.GetName(ukrainian), QStringLiteral("Центральний"));
+    EXPECT_EQ(park.GetName(ukrainian), QStringLiteral("Парк Шевченка"));
+    EXPECT_EQ(street.GetName(ukrainian), QStringLiteral("вул. Садова"));
+
     // Every text, also a blank one, is read once per cache.
     const int reads = reader.reads;
-    for (int language : {0, 1}) {
-        LanguageScope scope(language);
-        district.GetName();
-        park.GetName();
-        unnamed.GetName();
-        street.GetName();
+    for (const TGisLanguage language : Languages) {
+        district.GetName(language);
+        park.GetName(language);
+        unnamed.GetName(language);
+        street.GetName(language);
     }
     stop.GetName();
     EXPECT_EQ(reader.reads, reads + 1); // only unnamed in Ukrainian was still unread
@@ -473,35 +453,59 @@ TEST(GisObject, HouseNumberLabelPointLiesInsideTheOutline)
 
 TEST(GisObject, StopHitTestUsesTheLastIconRectangle)
 {
-    QImage device(400, 300, QImage::Format_RGB32);
-    TGisProject project(&device);
-    project.SetViewInt(GisViewPixelsPerInchV, 96);
-    project.SetViewInt(GisViewPixelsPerInchH, 96);
-    project.SetViewInt(GisViewWidth, 400);
-    project.SetViewInt(GisViewHeight, 300);
-    project.SetScale(10000);
+    TGisProject project;
+    TGisHitAreas areas;
+    areas.Viewport = View400x300(10000);
 
     TGisOst stop(&project);
-    stop.AddPoint(PixelCentre(project, 14, 14));
-    EXPECT_FALSE(stop.HitTest(PixelCentre(project, 14, 14)));
-    stop.SetIconRect(QRect(10, 10, 9, 9));
-    EXPECT_TRUE(stop.HitTest(PixelCentre(project, 10, 10)));
-    EXPECT_TRUE(stop.HitTest(PixelCentre(project, 18, 18)));
-    EXPECT_FALSE(stop.HitTest(PixelCentre(project, 19, 14)));
-    EXPECT_FALSE(stop.HitTest(PixelCentre(project, 14, 9)));
+    stop.AddPoint(PixelCentre(areas.Viewport, 14, 14));
+    EXPECT_FALSE(stop.HitTest(PixelCentre(areas.Viewport, 14, 14), areas));
+    areas.SetStopIcon(stop, QRect(10, 10, 9, 9));
+    EXPECT_TRUE(stop.HitTest(PixelCentre(areas.Viewport, 10, 10), areas));
+    EXPECT_TRUE(stop.HitTest(PixelCentre(areas.Viewport, 18, 18), areas));
+    EXPECT_FALSE(stop.HitTest(PixelCentre(areas.Viewport, 19, 14), areas));
+    EXPECT_FALSE(stop.HitTest(PixelCentre(areas.Viewport, 14, 9), areas));
     // Zoomed out beyond the scales at which stops are drawn: still hit at the old pixels.
-    project.SetScale(100000);
-    EXPECT_TRUE(stop.HitTest(PixelCentre(project, 14, 14)));
-    EXPECT_TRUE(stop.ResetHitArea());
-    EXPECT_FALSE(stop.HitTest(PixelCentre(project, 14, 14)));
+    areas.Viewport.SetScale(100000);
+    EXPECT_TRUE(stop.HitTest(PixelCentre(areas.Viewport, 14, 14), areas));
+    areas.ResetHitArea(stop);
+    EXPECT_FALSE(stop.HitTest(PixelCentre(areas.Viewport, 14, 14), areas));
+
+    // Another stop's picture does not hit this one; a stop without a project is hit nowhere.
+    TGisOst other(&project);
+    areas.SetStopIcon(other, QRect(10, 10, 9, 9));
+    EXPECT_FALSE(stop.HitTest(PixelCentre(areas.Viewport, 14, 14), areas));
+    TGisOst loose(nullptr);
+    areas.SetStopIcon(loose, QRect(10, 10, 9, 9));
+    EXPECT_FALSE(loose.HitTest(PixelCentre(areas.Viewport, 14, 14), areas));
 
     // Other kinds hit inside their outline.
     TGisPoly poly(&project);
     for (const TGisPoint &p : Square)
         poly.AddPoint(p);
-    EXPECT_TRUE(poly.HitTest(MakePoint(5, 5)));
-    EXPECT_FALSE(poly.HitTest(MakePoint(15, 5)));
-    EXPECT_TRUE(poly.ResetHitArea());
+    EXPECT_TRUE(poly.HitTest(MakePoint(5, 5), areas));
+    EXPECT_FALSE(poly.HitTest(MakePoint(15, 5), areas));
+}
+
+// Serial numbers are the project's count of objects made, never given twice.
+TEST(GisObject, SerialsCountTheObjectsOfTheProject)
+{
+    TGisProject project;
+    TGisProject other;
+    EXPECT_EQ(project.ObjectSerialCount(), 0);
+    const TGisPoly first(&project);
+    const TGisPoly elsewhere(&other);
+    {
+        const TGisLine gone(&project);
+        EXPECT_EQ(gone.Serial(), 1);
+    }
+    const TGisOst third(&project);
+    const TGisPoly loose(nullptr);
+    EXPECT_EQ(first.Serial(), 0);
+    EXPECT_EQ(elsewhere.Serial(), 0);
+    EXPECT_EQ(third.Serial(), 2);
+    EXPECT_EQ(loose.Serial(), -1);
+    EXPECT_EQ(project.ObjectSerialCount(), 3);
 }
 
 TEST(GisObject, KindsAndClassNames)
@@ -553,15 +557,15 @@ TEST(GisObject, CompareObjects)
     TGisOst stop(&project);
 
     // Class names first: "TGisMarsh" < "TGisOst" < "TGisUlica" < "TGisZdanie".
-    EXPECT_EQ(CompareObjects(&tram12, &stop), -1);
-    EXPECT_EQ(CompareObjects(&acacia, &stop), 1);
-    EXPECT_EQ(CompareObjects(&house1, &acacia), 1);
-    EXPECT_EQ(CompareObjects(&acacia, &birch), -1);
-    EXPECT_EQ(CompareObjects(&birch, &acacia), 1);
+    EXPECT_EQ(CompareObjects(&tram12, &stop, TGisLanguage::Russian), -1);
+    EXPECT_EQ(CompareObjects(&acacia, &stop, TGisLanguage::Russian), 1);
+    EXPECT_EQ(CompareObjects(&house1, &acacia, TGisLanguage::Russian), 1);
+    EXPECT_EQ(CompareObjects(&acacia, &birch, TGisLanguage::Russian), -1);
+    EXPECT_EQ(CompareObjects(&birch, &acacia, TGisLanguage::Russian), 1);
     // Routes by kind text, then by number as a number.
-    EXPECT_EQ(CompareObjects(&bus40, &tram9), -1);
-    EXPECT_EQ(CompareObjects(&tram9, &tram12), -1);
-    EXPECT_EQ(CompareObjects(&tram12, &tram9), 1);
-    EXPECT_EQ(CompareObjects(&house1, &house2), 0);
-    EXPECT_EQ(CompareObjects(&tram9, &tram9), 0);
+    EXPECT_EQ(CompareObjects(&bus40, &tram9, TGisLanguage::Russian), -1);
+    EXPECT_EQ(CompareObjects(&tram9, &tram12, TGisLanguage::Russian), -1);
+    EXPECT_EQ(CompareObjects(&tram12, &tram9, TGisLanguage::Russian), 1);
+    EXPECT_EQ(CompareObjects(&house1, &house2, TGisLanguage::Russian), 0);
+    EXPECT_EQ(CompareObjects(&tram9, &tram9, TGisLanguage::Russian), 0);
 }

@@ -3,8 +3,6 @@
 #include "map/GisObjectKinds.h"
 #include "map/GisProjectPainter.h"
 
-#include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,13 +74,11 @@ TEST(GisProject, SetObjectCountFreesAndForgetsObjects)
         project.SetObject(i, MakeObject(project, TGisKind::Poly, i, 30, SquareAt(0, 0, 10)));
     project.FindObjectsAt(MakePoint(5, 5));
     ASSERT_EQ(project.FoundObjects().size(), 4u);
-    project.PrepareObject(project.GetObject(3));
 
     project.SetObjectCount(2);
     EXPECT_EQ(project.ObjectCount(), 2);
     EXPECT_EQ(project.Layers().FindLayer(30)->Count(), 2);
     EXPECT_EQ(project.FoundObjects().size(), 2u);
-    EXPECT_EQ(project.DrawingState().CurrentObject, nullptr);
 
     // Replacing an object takes the old one out of its layer.
     project.SetObject(0, MakeObject(project, TGisKind::Poly, 7, 30, SquareAt(0, 0, 10)));
@@ -96,8 +92,7 @@ TEST(GisProject, SetObjectCountFreesAndForgetsObjects)
 TEST(GisProject, ExtentGrowsWithTheObjects)
 {
     CountingPainter painter;
-    QImage device(100, 100, QImage::Format_RGB32);
-    TGisProject project(&device);
+    TGisProject project;
     project.SetPainter(&painter);
     EXPECT_TRUE(IsZeroRect(project.Extent()));
     // Objects without points leave the extent alone.
@@ -169,24 +164,7 @@ TEST(GisProject, StyleTable)
     EXPECT_EQ(project.MaxStyleCode(), 7);
     EXPECT_EQ(project.GetStyle(9).Code, 0);
 
-    project.ApplyStyle(2);
-    EXPECT_EQ(project.DrawingState().Pen.color(), QColor(40, 50, 60));
-    EXPECT_EQ(project.DrawingState().Brush.style(), Qt::Dense4Pattern);
-    project.ApplyStyle(42); // out of range: the default style
-    EXPECT_EQ(project.DrawingState().Pen.color(), QColor(0, 0, 0));
-    EXPECT_EQ(project.DrawingState().Brush.style(), Qt::SolidPattern);
-
-    auto object = MakeObject(project, TGisKind::Poly, 1, 30, {}, 1);
-    project.PrepareObject(object.get());
-    EXPECT_EQ(project.DrawingState().CurrentObject, object.get());
-    EXPECT_EQ(project.DrawingState().Pen.color(), QColor(10, 20, 30));
-    object->SetSelected(true);
-    project.ApplyObjectPen(object.get());
-    EXPECT_EQ(project.DrawingState().Pen.color(), QColor(255, 0, 0));
-    // A style index out of range falls back to the default style's pen.
-    auto unknown = MakeObject(project, TGisKind::Poly, 2, 30, {}, 99);
-    project.ApplyObjectPen(unknown.get());
-    EXPECT_EQ(project.DrawingState().Pen.color(), QColor(0, 0, 0));
+    // Applying styles to a paint's drawing state: tests/render/GisRenderContextTest.cpp.
 }
 
 TEST(GisProject, Layers)
@@ -317,8 +295,7 @@ TEST(GisProject, NearestPointTieGoesToTheLowerIndex)
 TEST(GisProject, ClearSelectionPaintsOnlyAfterAChange)
 {
     CountingPainter painter;
-    QImage device(100, 100, QImage::Format_RGB32);
-    TGisProject project(&device);
+    TGisProject project;
     for (int i = 0; i < 3; ++i)
         project.SetObject(-1, MakeObject(project, TGisKind::Poly, i, 30, SquareAt(0, 0, 10)));
     project.SetPainter(&painter);
@@ -329,10 +306,10 @@ TEST(GisProject, ClearSelectionPaintsOnlyAfterAChange)
     project.GetObject(0)->SetSelected(true);
     project.GetObject(2)->SetSelected(true);
     EXPECT_EQ(painter.paints, 0); // selecting does not paint by itself
-    project.SetForceRepaint(false);
+    const quint64 look = project.LookRevision();
     project.ClearSelection();
     EXPECT_EQ(painter.paints, 1);
-    EXPECT_TRUE(project.ForceRepaint());
+    EXPECT_NE(project.LookRevision(), look); // the views repaint although they did not move
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(project.GetObject(i)->Selected());
     EXPECT_FALSE(project.Busy());
@@ -348,16 +325,10 @@ TEST(GisProject, ClearSelectionPaintsOnlyAfterAChange)
     EXPECT_EQ(painter.paints, 1);
 }
 
-TEST(GisProject, PaintGoesToThePainterUnlessBusyOrWithoutView)
+TEST(GisProject, PaintGoesToThePainterUnlessBusy)
 {
     CountingPainter painter;
-    TGisProject noView;
-    noView.SetPainter(&painter);
-    noView.Paint();
-    EXPECT_EQ(painter.paints, 0);
-
-    QImage device(100, 100, QImage::Format_RGB32);
-    TGisProject project(&device);
+    TGisProject project;
     project.Paint(); // no painter yet
     project.SetPainter(&painter);
     project.Paint();

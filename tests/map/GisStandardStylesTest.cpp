@@ -57,11 +57,19 @@ TEST(GisStandardStyles, FifteenStylesWithTheirCodesAtTheirIndices)
     }
 }
 
-TEST(GisStandardStyles, DoNotDependOnWhatWasDrawnBefore)
+// Styles start from the default look, whatever the record held before.
+TEST(GisStandardStyles, StartFromTheDefaultLook)
 {
     TGisProject project;
-    project.DrawingState().Pen = QPen(QColor(1, 2, 3), 7, Qt::DashDotLine);
-    project.DrawingState().Brush = QBrush(QColor(4, 5, 6), Qt::CrossPattern);
+    TGisStyle style;
+    style.Pen = QPen(QColor(1, 2, 3), 7, Qt::DashDotLine);
+    style.Brush = QBrush(QColor(4, 5, 6), Qt::CrossPattern);
+    project.InitStyle(style);
+    EXPECT_EQ(style.Pen, QPen(QColor(0, 0, 0), 1, Qt::SolidLine));
+    EXPECT_EQ(style.Brush, QBrush(QColor(255, 255, 255), Qt::SolidPattern));
+    EXPECT_EQ(style.Font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(style.Font.pointSize(), 12);
+
     AddStandardStyles(project);
     const TGisStyle first = project.GetStyle(1);
     EXPECT_EQ(first.Pen.width(), 1);

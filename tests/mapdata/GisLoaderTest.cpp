@@ -5,8 +5,8 @@
 #include "map/GisObjectKinds.h"
 #include "map/GisPointLimits.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/TData.h"
 #include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 
@@ -182,7 +182,6 @@ TEST_F(GisLoaderTest, ObjectsComeInLayerOrderWithStylesAndLayers)
     EXPECT_EQ(project.StyleCount(), 16);
     EXPECT_EQ(project.GetStyle(15).Code, 15);
     EXPECT_TRUE(RectsEqual(project.Extent(), MakeRectFromSides(800, 150, 500, 450)));
-    EXPECT_TRUE(PointsEqual(project.ViewOrigin(), MakePoint(800, 150)));
     EXPECT_EQ(project.TagReader(), data.get());
     EXPECT_GT(MapLoadStartMs(), 0);
     EXPECT_GE(MapLoadEndMs(), MapLoadStartMs());
@@ -202,15 +201,6 @@ TEST_F(GisLoaderTest, AreasDropTheirClosingPointStreetsKeepIt)
     EXPECT_EQ(PointsOf(0), (Points{{800, 200}, {800, 300}, {700, 300}}));
     EXPECT_EQ(PointsOf(1), (Points{{800, 200}, {800, 300}, {700, 300}, {800, 200}}));
     EXPECT_EQ(PointsOf(2), (Points{{800, 200}, {700, 300}}));
-}
-
-TEST_F(GisLoaderTest, AViewOriginAlreadySetStays)
-{
-    MapDatabaseBuilder builder;
-    builder.AddObject(1, 30, {{800, 200}, {800, 300}});
-    project.SetOrigin(MakePoint(5, 6));
-    Load(builder);
-    EXPECT_TRUE(PointsEqual(project.ViewOrigin(), MakePoint(5, 6)));
 }
 
 TEST_F(GisLoaderTest, WithoutExactlyOneMainRecordObjectsHaveNoPoints)

@@ -2,6 +2,7 @@
 
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
+#include "render/GisRenderContext.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,16 +11,22 @@
 
 namespace {
 
-// A canvas on a white 200 × 150 picture that is the project's current device.
+TGisViewport PictureView(const QImage &image)
+{
+    TGisViewport viewport;
+    viewport.SetSize(image.width(), image.height());
+    return viewport;
+}
+
+// The canvas of a paint on a white 200 × 150 picture.
 class GisCanvasTest : public ::testing::Test
 {
 protected:
-    GisCanvasTest() : image(200, 150, QImage::Format_RGB32), project(&image), canvas(project)
+    GisCanvasTest()
+        : image(200, 150, QImage::Format_RGB32),
+          context(project, &image, PictureView(image), TGisLanguage::Russian), canvas(context.Canvas())
     {
         image.fill(Qt::white);
-        project.SetBusy(true);
-        project.SetViewInt(GisViewWidth, image.width());
-        project.SetViewInt(GisViewHeight, image.height());
         canvas.Font() = QFont(QStringLiteral("Arial"));
         canvas.SetFontHeight(16);
     }
@@ -38,25 +45,27 @@ protected:
 
     QImage image;
     TGisProject project;
-    TGisCanvas canvas;
+    TGisRenderContext context;
+    TGisCanvas &canvas;
 };
 
 } // namespace
 
-TEST_F(GisCanvasTest, StateIsTheProjectsDrawingState)
+TEST_F(GisCanvasTest, StateIsTheContextsDrawingState)
 {
     TGisStyle style;
     project.InitStyle(style);
     style.Pen = QPen(QColor(1, 2, 3), 4, Qt::DashLine);
     style.Brush = QBrush(QColor(5, 6, 7), Qt::NoBrush);
-    project.ApplyStyle(project.AddStyle(style));
+    context.ApplyStyle(project.AddStyle(style));
     EXPECT_EQ(canvas.Pen(), style.Pen);
     EXPECT_EQ(canvas.Brush(), style.Brush);
     EXPECT_EQ(canvas.Font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(&canvas.FontColor(), &context.Drawing().FontColor);
 
     TGisPoly object(&project);
-    project.PrepareObject(&object);
-    EXPECT_EQ(canvas.CurrentObject(), &object);
+    canvas.SetCurrentObject(&object);
+    EXPECT_EQ(context.Drawing().CurrentObject, &object);
 }
 
 TEST_F(GisCanvasTest, RectanglesLeaveOutTheirRightAndBottomEdges)
@@ -160,10 +169,19 @@ TEST_F(GisCanvasTest, DrawsOnlyWhileBegunOnAFreeDevice)
     canvas.End();
     EXPECT_EQ(image.pixelColor(5, 5), QColor(0, 0, 255));
 
-    TGisProject withoutDevice;
-    TGisCanvas idle(withoutDevice);
+    TGisRenderContext withoutDevice(project, nullptr, PictureView(image), TGisLanguage::Russian);
+    TGisCanvas &idle = withoutDevice.Canvas();
     EXPECT_EQ(idle.Canvas(), nullptr);
     EXPECT_FALSE(idle.Begin());
+
+    // A session ends only the drawing it began.
+    ASSERT_TRUE(canvas.Begin());
+    {
+        TGisCanvasSession inner(canvas);
+        EXPECT_TRUE(inner.Active());
+    }
+    EXPECT_TRUE(canvas.IsActive());
+    canvas.End();
 }
 
 TEST_F(GisCanvasTest, FontHeightsBelowOnePixelKeepTheFontUsable)

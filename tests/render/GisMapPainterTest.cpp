@@ -1,5 +1,5 @@
 #include "RenderFixture.h"
-#include "map/GisLabelLanguage.h"
+#include "render/GisKindRules.h"
 #include "render/GisStopPictures.h"
 
 #include <QFontMetrics>
@@ -24,7 +24,7 @@ struct KindCase
     int style;
     QString caption;
     double scale;
-    int drawState; // after the paint; 7 means "left as it was"
+    int drawState; // after the paint
     int drawn;
     int labels;
 };
@@ -80,15 +80,14 @@ TEST_P(KindAtScale, DrawsAndLabelsByScale)
     reader.SetTag(1, TagNameRussian, QStringLiteral("Центральный"));
     reader.SetTag(1, TagNameUkrainian, QStringLiteral("Центральний"));
     reader.SetTag(1, TagHouseNumber, QStringLiteral("12"));
-    TGisObject *object = AddKind(c);
-    object->SetDrawState(7);
+    const TGisObject *object = AddKind(c);
 
-    Show(c.scale);
+    const auto context = ShowInContext(c.scale);
 
-    EXPECT_EQ(object->DrawState(), c.drawState);
-    EXPECT_EQ(project.PaintStats().Objects, 1);
-    EXPECT_EQ(project.PaintStats().Drawn, c.drawn);
-    EXPECT_EQ(project.PaintStats().Labels, c.labels);
+    EXPECT_EQ(static_cast<int>(context->DrawState(*object)), c.drawState);
+    EXPECT_EQ(context->Stats().Objects, 1);
+    EXPECT_EQ(context->Stats().Drawn, c.drawn);
+    EXPECT_EQ(context->Stats().Labels, c.labels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"building", TGisKind::Zdanie, 30, StyleBuilding, {}, 10000, 3, 1, 0},
         KindCase{"building", TGisKind::Zdanie, 30, StyleBuilding, {}, 10500, 2, 1, 0},
         KindCase{"building", TGisKind::Zdanie, 30, StyleBuilding, {}, 50000, 2, 1, 0},
-        KindCase{"building", TGisKind::Zdanie, 30, StyleBuilding, {}, 50500, 7, 0, 0},
+        // Beyond 1:50000 buildings are too small to matter: not drawn.
+        KindCase{"building", TGisKind::Zdanie, 30, StyleBuilding, {}, 50500, 0, 0, 0},
         KindCase{"block building", TGisKind::Zdanie, 31, StyleBuilding, {}, 10000, 3, 1, 0},
         KindCase{"block building", TGisKind::Zdanie, 31, StyleBuilding, {}, 10500, 2, 1, 0},
         KindCase{"stop", TGisKind::Ost, 37, StyleBuilding, QStringLiteral("caption"), 16000, 2, 1, 0},
@@ -133,14 +133,12 @@ TEST_F(RenderTest, ObjectsOutsideTheViewOrHiddenAreNotDrawn)
     TGisPoly *hidden = Add<TGisPoly>(40, StylePark, Box(-50, 50, 100, 100));
     TGisPoly *shown = Add<TGisPoly>(40, StylePark, Box(-150, 50, 50, 50));
     hidden->SetHidden(true);
-    far->SetDrawState(3);
-    hidden->SetDrawState(3);
-    Show(10000);
-    EXPECT_EQ(far->DrawState(), 0);
-    EXPECT_EQ(hidden->DrawState(), 0);
-    EXPECT_EQ(shown->DrawState(), 2);
-    EXPECT_EQ(project.PaintStats().Objects, 3);
-    EXPECT_EQ(project.PaintStats().Drawn, 1);
+    const auto context = ShowInContext(10000);
+    EXPECT_EQ(context->DrawState(*far), TGisDrawState::NotDrawn);
+    EXPECT_EQ(context->DrawState(*hidden), TGisDrawState::NotDrawn);
+    EXPECT_EQ(context->DrawState(*shown), TGisDrawState::DrawnNoLabel);
+    EXPECT_EQ(context->Stats().Objects, 3);
+    EXPECT_EQ(context->Stats().Drawn, 1);
     // The hidden area at the centre left the background there.
     EXPECT_EQ(Pixel(200, 150), Background);
 }
@@ -216,10 +214,14 @@ TEST_F(RenderTest, StreetBorderFollowsPenWidth)
         SCOPED_TRACE(c.scale);
         project.SetObjectCount(0);
         View(c.scale);
-        TGisUlica *street = Add<TGisUlica>(6, StyleStreet, {At(20, 150), At(380, 150)}, 2);
+        const TGisUlica *street = Add<TGisUlica>(6, StyleStreet, {At(20, 150), At(380, 150)}, 2);
         int penWidth = -1;
-        street->OnAfterDraw = [this, &penWidth](TGisObject &) { penWidth = painter.Canvas().Pen().width(); };
+        painter.OnAfterDraw = [street, &penWidth](const TGisObject &object, TGisRenderContext &context) {
+            if (&object == street)
+                penWidth = context.Canvas().Pen().width();
+        };
         PaintNow();
+        painter.OnAfterDraw = nullptr;
         EXPECT_EQ(penWidth, c.penWidth);
         const QRect column(200, 140, 1, 21);
         EXPECT_EQ(CountPixels(column, [](const QColor &q) { return q == Lilac; }), c.lilacRows);
@@ -272,7 +274,7 @@ TEST_F(RenderTest, LineLabelsAreNeverUpsideDown)
         TGisUlica *street =
             Add<TGisUlica>(6, StyleStreet, {At(c.from.x(), c.from.y()), At(c.to.x(), c.to.y())}, 4);
         PaintNow();
-        ASSERT_EQ(project.PaintStats().Labels, 1);
+        ASSERT_EQ(surface.PaintStats().Labels, 1);
         const QImage reversed = image.copy();
         const QRect text = DarkBounds(image.rect());
         ASSERT_FALSE(text.isEmpty());
@@ -319,56 +321,73 @@ TEST_F(RenderTest, UnchangedViewIsNotPaintedAgainUnlessForced)
 {
     Add<TGisPoly>(40, StylePark, Box(-100, 100, 200, 200));
     int afterPaint = 0;
-    project.OnAfterPaint = [&afterPaint](TGisProject &) { ++afterPaint; };
+    surface.OnAfterPaint = [&afterPaint] { ++afterPaint; };
     Show(10000);
     ASSERT_EQ(afterPaint, 1);
     ASSERT_EQ(Pixel(200, 150), QColor(130, 176, 121));
-    EXPECT_FALSE(project.ForceRepaint());
+    EXPECT_FALSE(surface.ForceRepaint());
 
     // A repaint of the same view draws nothing and leaves the figures of the last paint alone.
     image.fill(Qt::black);
-    project.PaintStats().Drawn = -5;
-    const TGisPaintStats before = project.PaintStats();
-    project.Paint();
+    surface.PaintStats().Drawn = -5;
+    const TGisPaintStats before = surface.PaintStats();
+    surface.Paint();
     EXPECT_EQ(Pixel(200, 150), QColor(Qt::black));
     EXPECT_EQ(afterPaint, 1);
-    EXPECT_EQ(project.PaintStats().Drawn, -5);
-    EXPECT_EQ(project.PaintStats().StartMs, before.StartMs);
-    EXPECT_EQ(project.PaintStats().EndMs, before.EndMs);
+    EXPECT_EQ(surface.PaintStats().Drawn, -5);
+    EXPECT_EQ(surface.PaintStats().StartMs, before.StartMs);
+    EXPECT_EQ(surface.PaintStats().EndMs, before.EndMs);
 
     // Forced, it runs once and clears the request.
-    project.SetForceRepaint(true);
-    project.Paint();
+    surface.SetForceRepaint(true);
+    surface.Paint();
     EXPECT_EQ(Pixel(200, 150), QColor(130, 176, 121));
     EXPECT_EQ(afterPaint, 2);
-    EXPECT_EQ(project.PaintStats().Drawn, 1);
-    EXPECT_FALSE(project.ForceRepaint());
+    EXPECT_EQ(surface.PaintStats().Drawn, 1);
+    EXPECT_FALSE(surface.ForceRepaint());
 
     // A change of view paints by itself.
     image.fill(Qt::black);
-    project.SetOrigin(Offset(-300, 300));
+    surface.SetOrigin(Offset(-300, 300));
     EXPECT_EQ(afterPaint, 3);
     EXPECT_NE(Pixel(0, 0), QColor(Qt::black));
+
+    // So do a change of look in the model and a change of label language.
+    image.fill(Qt::black);
+    project.GetObject(0)->SetSelected(true);
+    surface.Paint();
+    EXPECT_EQ(afterPaint, 4);
+    surface.SetLanguage(TGisLanguage::Ukrainian);
+    surface.Paint();
+    EXPECT_EQ(afterPaint, 5);
+    surface.Paint();
+    EXPECT_EQ(afterPaint, 5);
 }
 
 TEST_F(RenderTest, NothingIsPaintedWhileBusyOrWhileTheDeviceIsInUse)
 {
     Add<TGisPoly>(40, StylePark, Box(-100, 100, 200, 200));
     View(10000);
-    project.SetForceRepaint(true);
-    project.Paint(); // still busy
+    surface.SetForceRepaint(true);
+    surface.Paint(); // still busy
     EXPECT_EQ(Pixel(200, 150), QColor(Qt::black));
 
     project.SetBusy(false);
     {
         QPainter other(&image);
-        project.Paint();
+        surface.Paint();
     }
     EXPECT_EQ(Pixel(200, 150), QColor(Qt::black));
     // The request was not used up.
-    EXPECT_TRUE(project.ForceRepaint());
-    project.Paint();
+    EXPECT_TRUE(surface.ForceRepaint());
+    surface.Paint();
     EXPECT_EQ(Pixel(200, 150), QColor(130, 176, 121));
+
+    // Without a device nothing paints, and a forced repaint stays due.
+    surface.SetDevice(nullptr);
+    surface.SetForceRepaint(true);
+    surface.Paint();
+    EXPECT_TRUE(surface.ForceRepaint());
 }
 
 // A failing name lookup (a database error) reaches the caller of the paint; the picture is
@@ -392,36 +411,36 @@ TEST_F(RenderTest, NameLookupFailuresReachTheCaller)
     View(10000);
     Add<TGisUlica>(6, StyleStreet, {At(20, 100), At(380, 100)}, 9);
     PaintNow();
-    ASSERT_EQ(project.PaintStats().Labels, 1);
+    ASSERT_EQ(surface.PaintStats().Labels, 1);
 
     // A new street's name is read at the next paint, which fails.
     Add<TGisUlica>(6, StyleStreet, {At(20, 200), At(380, 200)}, 10);
     failing.fail = true;
-    project.SetForceRepaint(true);
-    EXPECT_THROW(project.Paint(), std::runtime_error);
+    surface.SetForceRepaint(true);
+    EXPECT_THROW(surface.Paint(), std::runtime_error);
     {
         QPainter other(&image);
         EXPECT_TRUE(other.isActive());
     }
     failing.fail = false;
-    project.Paint();
-    EXPECT_EQ(project.PaintStats().Labels, 2);
+    surface.Paint();
+    EXPECT_EQ(surface.PaintStats().Labels, 2);
     EXPECT_GT(CountPixels(QRect(0, 180, 400, 40), IsDark), 10);
 }
 
 TEST_F(RenderTest, CallbacksSurroundDrawingAndLabels)
 {
     reader.SetTag(5, TagNameRussian, QStringLiteral("Заречный"));
-    TGisRaj *district = Add<TGisRaj>(19, StyleDistrict, Box(-1000, 1000, 2000, 2000), 5);
+    Add<TGisRaj>(19, StyleDistrict, Box(-1000, 1000, 2000, 2000), 5);
     std::vector<QString> calls;
-    district->OnBeforeDraw = [&calls](TGisObject &o) {
-        calls.push_back(QStringLiteral("before %1").arg(int(o.DrawState())));
+    painter.OnBeforeDraw = [&calls](const TGisObject &o, TGisRenderContext &context) {
+        calls.push_back(QStringLiteral("before %1").arg(int(context.DrawState(o))));
     };
-    district->OnAfterDraw = [&calls](TGisObject &o) {
-        calls.push_back(QStringLiteral("after %1").arg(int(o.DrawState())));
+    painter.OnAfterDraw = [&calls](const TGisObject &o, TGisRenderContext &context) {
+        calls.push_back(QStringLiteral("after %1").arg(int(context.DrawState(o))));
     };
     bool couldPaint = false;
-    project.OnAfterPaint = [this, &calls, &couldPaint](TGisProject &) {
+    surface.OnAfterPaint = [this, &calls, &couldPaint] {
         calls.push_back(QStringLiteral("paint"));
         // The map painter is done with the picture: overlays may draw on it.
         QPainter overlay(&image);
@@ -446,20 +465,20 @@ TEST_F(RenderTest, SmallHouseNumbersAreLeftOut)
         SCOPED_TRACE(scale);
         project.SetObjectCount(0);
         View(scale);
-        TGisZdanie *building = Add<TGisZdanie>(30, StyleBuilding, Box(-40, 25, 80, 50), 6);
+        const TGisZdanie *building = Add<TGisZdanie>(30, StyleBuilding, Box(-40, 25, 80, 50), 6);
         QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(painter.MapUnitsToPixels(12));
+        font.setPixelSize(Viewport().MapUnitsToPixels(12));
         const int textHeight = QFontMetrics(font, &image).height();
-        PaintNow();
-        EXPECT_EQ(building->DrawState(), 3);
+        const auto context = PaintInContext();
+        EXPECT_EQ(context->DrawState(*building), TGisDrawState::DrawnWithLabel);
         const int dark = CountPixels(image.rect(), IsDark);
         if (textHeight < 9) {
             heightBelow = textHeight;
-            EXPECT_EQ(project.PaintStats().Labels, 0);
+            EXPECT_EQ(context->Stats().Labels, 0);
             EXPECT_EQ(dark, 0);
         } else {
             heightAbove = textHeight;
-            EXPECT_EQ(project.PaintStats().Labels, 1);
+            EXPECT_EQ(context->Stats().Labels, 1);
             EXPECT_GT(dark, 5);
             // Centred on the building's label point, without the number sign.
             const QRect text = DarkBounds(image.rect());
@@ -533,21 +552,27 @@ TEST_F(RenderTest, StopsArePicturesUpTo16000)
     selected->SetSelected(true);
     PaintNow();
 
-    EXPECT_EQ(stop->IconRect(), QRect(97, 97, 6, 6));
-    EXPECT_EQ(selected->IconRect(), QRect(296, 196, 9, 9));
+    EXPECT_EQ(surface.HitAreas().StopIcon(*stop), QRect(97, 97, 6, 6));
+    EXPECT_EQ(surface.HitAreas().StopIcon(*selected), QRect(296, 196, 9, 9));
     // The pictures themselves: opaque middles in their own colours, background outside.
     EXPECT_EQ(Pixel(100, 100), painter.StopPicture().pixelColor(3, 3));
     EXPECT_EQ(Pixel(300, 200), painter.SelectedStopPicture().pixelColor(4, 4));
     EXPECT_NE(Pixel(100, 100), Background);
     EXPECT_EQ(Pixel(104, 100), Background);
-    EXPECT_TRUE(stop->HitTest(At(99, 99)));
-    EXPECT_FALSE(stop->HitTest(At(104, 99)));
+    EXPECT_TRUE(stop->HitTest(At(99, 99), surface.HitAreas()));
+    EXPECT_FALSE(stop->HitTest(At(104, 99), surface.HitAreas()));
+    project.FindObjectsAt(At(99, 99), surface.HitAreas());
+    EXPECT_EQ(project.FoundObjects(), std::vector<TGisObject *>{stop});
 
     // Zoomed out beyond 1:16000 the stops vanish, but their hit areas keep the last place.
-    project.SetScale(16500);
-    EXPECT_EQ(stop->DrawState(), 0);
+    surface.SetScale(16500);
     EXPECT_EQ(CountPixels(image.rect(), [](const QColor &c) { return c.blue() > c.red() + 60; }), 0);
-    EXPECT_EQ(stop->IconRect(), QRect(97, 97, 6, 6));
+    EXPECT_EQ(surface.HitAreas().StopIcon(*stop), QRect(97, 97, 6, 6));
+    EXPECT_EQ(PaintInContext()->DrawState(*stop), TGisDrawState::NotDrawn);
+    // Until they are reset.
+    surface.ResetHitArea(*stop);
+    EXPECT_TRUE(surface.HitAreas().StopIcon(*stop).isEmpty());
+    EXPECT_EQ(surface.HitAreas().StopIcon(*selected), QRect(296, 196, 9, 9));
 }
 
 TEST(StopPictures, HaveTheirSizesAndTransparentCorners)
@@ -562,4 +587,23 @@ TEST(StopPictures, HaveTheirSizesAndTransparentCorners)
         EXPECT_EQ(picture.pixelColor(middle, middle).alpha(), 255);
     }
     EXPECT_NE(stop.pixelColor(3, 3), selected.pixelColor(4, 2));
+}
+
+// The visibility test every kind starts from: not drawn out of view, a label wanted when the object
+// has a caption, else drawn.
+TEST_F(RenderTest, TheBaseDrawStateFollowsVisibilityAndCaption)
+{
+    View(10000);
+    TGisLine *inside = Add<TGisLine>(15, StyleRailway, {Offset(-50, 0), Offset(50, 0)});
+    const TGisLine *far = Add<TGisLine>(15, StyleRailway, {Offset(5000, 0), Offset(5100, 0)});
+    TGisRenderContext context(project, &image, Viewport(), TGisLanguage::Russian);
+    const TGisKindRules &rules = KindRules(TGisKind::Line);
+
+    EXPECT_TRUE(rules.Draw(context, *inside));
+    EXPECT_EQ(context.DrawState(*inside), TGisDrawState::Drawn);
+    inside->SetCaption(QStringLiteral("label"));
+    rules.Draw(context, *inside);
+    EXPECT_EQ(context.DrawState(*inside), TGisDrawState::DrawnWithLabel);
+    EXPECT_FALSE(rules.Draw(context, *far));
+    EXPECT_EQ(context.DrawState(*far), TGisDrawState::NotDrawn);
 }

@@ -205,8 +205,8 @@ TEST(ImageCompare, CountsPixelsBeyondTheTolerance)
     EXPECT_FALSE(CompareImages(a, QImage(4, 4, QImage::Format_RGB32), 30).sizesMatch);
 }
 
-// Rendering into a picture leaves the project's own device, view and busy flag as they were.
-TEST_F(RenderTest, RenderingAPictureRestoresTheFormerView)
+// Rendering a picture leaves the project, its busy flag and the view of its own device alone.
+TEST_F(RenderTest, RenderingAPictureLeavesTheViewAlone)
 {
     Add<TGisPoly>(40, StylePark, Box(-20, 20, 40, 40));
     for (const bool busy : {true, false}) {
@@ -214,8 +214,8 @@ TEST_F(RenderTest, RenderingAPictureRestoresTheFormerView)
         View(10000);
         project.SetBusy(busy);
         image.fill(Qt::black);
-        const TGisPoint origin = project.ViewOrigin();
-        const TGisPoint farCorner = project.ViewFarCorner();
+        const TGisViewport viewport = Viewport();
+        const std::optional<TGisViewSignature> lastPaint = surface.LastPaintSignature();
 
         const QImage picture = RenderProjectImage(project, QSize(100, 80), Offset(0, 0), 2000);
 
@@ -225,23 +225,21 @@ TEST_F(RenderTest, RenderingAPictureRestoresTheFormerView)
         EXPECT_EQ(picture.pixelColor(14, 40), QColor(130, 176, 121));
         EXPECT_EQ(picture.pixelColor(10, 40), Background);
 
-        EXPECT_EQ(project.ActiveView(), 0);
-        EXPECT_EQ(project.CurrentCanvas(), &image);
-        EXPECT_DOUBLE_EQ(project.Scale(), 10000);
-        EXPECT_DOUBLE_EQ(project.GetViewFactor(GisFactorUnitsPerPixelV), UnitsPerPixelAt(10000));
-        EXPECT_TRUE(PointsEqual(project.ViewOrigin(), origin));
-        EXPECT_TRUE(PointsEqual(project.ViewFarCorner(), farCorner));
+        EXPECT_EQ(surface.Device(), &image);
+        EXPECT_EQ(Viewport(), viewport);
+        EXPECT_DOUBLE_EQ(surface.Scale(), 10000);
+        EXPECT_DOUBLE_EQ(Viewport().UnitsPerPixelV(), UnitsPerPixelAt(10000));
+        EXPECT_EQ(surface.LastPaintSignature(), lastPaint);
         EXPECT_EQ(project.Busy(), busy);
         // Nothing was painted on the project's own device meanwhile.
         EXPECT_EQ(Pixel(200, 150), QColor(Qt::black));
-        // Its next paint runs, the last one having been of another device.
-        project.SetBusy(false);
-        project.Paint();
+        // Its own paints go on as before.
+        PaintNow();
         EXPECT_EQ(Pixel(200, 150), QColor(130, 176, 121));
     }
 }
 
-TEST(RenderProjectImage, UsesATemporaryPainterWhenTheProjectHasNone)
+TEST(RenderProjectImage, NeedsNoPainterOfTheProject)
 {
     TGisProject project;
     AddStandardStyles(project);
@@ -256,14 +254,38 @@ TEST(RenderProjectImage, UsesATemporaryPainterWhenTheProjectHasNone)
     const double scale = WholeExtentScale(project, size);
     // 100 m into 90 pixels at 96 pixels per inch.
     EXPECT_NEAR(scale, 100 / (90 / 96.0 / 39.37007874015748), 1e-6);
-    const QImage picture = RenderProjectImage(project, size, MakePoint(50, 50), scale);
+    TGisPaintStats stats;
+    const QImage picture = RenderProjectImage(project, ImageViewport(size, MakePoint(50, 50), scale),
+                                              TGisLanguage::Russian, &stats);
     EXPECT_EQ(picture.pixelColor(60, 45), QColor(159, 195, 229));
     EXPECT_EQ(picture.pixelColor(2, 45), QColor(Qt::white));
+    EXPECT_EQ(picture.dotsPerMeterX(), 3780);
+    EXPECT_EQ(stats.Objects, 1);
+    EXPECT_EQ(stats.Drawn, 1);
     EXPECT_EQ(project.Painter(), nullptr);
-    // The project had no device of its own: later paints find nothing to paint on.
-    TGisMapPainter painter(project);
-    project.SetForceRepaint(true);
-    project.Paint();
-    EXPECT_TRUE(project.ForceRepaint());
+    // A surface without a device of its own finds nothing to paint on.
+    TGisMapSurface surface(project);
+    surface.SetForceRepaint(true);
+    surface.Paint();
+    EXPECT_TRUE(surface.ForceRepaint());
     EXPECT_TRUE(RenderProjectImage(project, QSize(0, 10), MakePoint(50, 50), scale).isNull());
+}
+
+// A picture rendered while the view's own paint is under way (from its drawing callback) is the
+// same as one rendered on its own, and the view's paint goes on undisturbed.
+TEST_F(RenderTest, APictureCanBeRenderedInTheMiddleOfAPaint)
+{
+    BuildCityScene(project, reader);
+    const QImage alone = RenderProjectImage(project, QSize(320, 240), MakePoint(CentreX, CentreY), 5000);
+    QImage during;
+    painter.OnAfterDraw = [this, &during](const TGisObject &, TGisRenderContext &) {
+        if (during.isNull())
+            during = RenderProjectImage(project, QSize(320, 240), MakePoint(CentreX, CentreY), 5000);
+    };
+    Show(5000);
+    painter.OnAfterDraw = nullptr;
+    EXPECT_EQ(during, alone);
+    const QImage shown = image.copy();
+    PaintNow();
+    EXPECT_EQ(image, shown);
 }

@@ -5,20 +5,25 @@
 #include "map/GisStandardStyles.h"
 #include "map/GisTagReader.h"
 #include "render/GisMapPainter.h"
+#include "render/GisMapSurface.h"
+#include "render/GisRenderContext.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace rendertest {
 
-// Label texts as the map data module would return them, from fixed tables.
+// Label texts as the map data module would return them, from fixed tables; each read may take a
+// while, as a database's does.
 class FixedTagReader : public TGisTagReader
 {
 public:
@@ -27,17 +32,20 @@ public:
     {
         m_streets[objCode] = StreetName{ukrainian, russian};
     }
+    void SetReadTime(std::chrono::microseconds time) { m_readTime = time; }
     int Reads() const { return m_reads; }
 
     QString ReadTag(int objCode, int taCode, int, int) override
     {
         ++m_reads;
+        std::this_thread::sleep_for(m_readTime);
         const auto found = m_tags.find({objCode, taCode});
         return found == m_tags.end() ? QString() : found->second;
     }
     StreetName ReadStreetName(int objCode) override
     {
         ++m_reads;
+        std::this_thread::sleep_for(m_readTime);
         const auto found = m_streets.find(objCode);
         return found == m_streets.end() ? StreetName{} : found->second;
     }
@@ -45,6 +53,7 @@ public:
 private:
     std::map<std::pair<int, int>, QString> m_tags;
     std::map<int, StreetName> m_streets;
+    std::chrono::microseconds m_readTime{0};
     int m_reads = 0;
 };
 
@@ -67,56 +76,71 @@ inline const QColor Lilac(232, 180, 228);
 inline const QColor White(255, 255, 255);
 inline const QColor PureRed(255, 0, 0);
 
-// A project with the standard styles painting into a 400 × 300 picture at 96 pixels per inch,
-// around the map point (10000, 10000). The project stays busy while a test builds its scene;
-// Show paints it.
+// A project with the standard styles shown on a 400 × 300 picture at 96 pixels per inch, around
+// the map point (10000, 10000). The project stays busy while a test builds its scene; Show paints
+// it.
 class RenderTest : public ::testing::Test
 {
 protected:
     static constexpr double CentreX = 10000; // vertical
     static constexpr double CentreY = 10000; // horizontal
 
-    RenderTest() : image(400, 300, QImage::Format_RGB32), project(&image), painter(project)
+    RenderTest() : image(400, 300, QImage::Format_RGB32), surface(project), painter(surface.Painter())
     {
         image.fill(Qt::black);
         AddStandardStyles(project);
         project.SetTagReader(&reader);
         project.SetBackgroundColor(Background);
         project.SetBusy(true);
-        project.SetViewInt(GisViewPixelsPerInchV, 96);
-        project.SetViewInt(GisViewPixelsPerInchH, 96);
-        project.SetViewInt(GisViewWidth, image.width());
-        project.SetViewInt(GisViewHeight, image.height());
+        surface.SetDevice(&image);
+        surface.SetPixelsPerInch(96, 96);
+        surface.SetSize(image.width(), image.height());
     }
+
+    const TGisViewport &Viewport() const { return surface.Viewport(); }
 
     // Places the view at the scale around the centre without painting.
     void View(double scale)
     {
         project.SetBusy(true);
-        project.SetScale(scale);
-        project.SetCenter(MakePoint(CentreX, CentreY));
+        surface.SetScale(scale);
+        surface.SetCenter(MakePoint(CentreX, CentreY));
     }
     // A forced paint of the current view.
     void PaintNow()
     {
         project.SetBusy(false);
-        project.SetForceRepaint(true);
-        project.Paint();
+        surface.SetForceRepaint(true);
+        surface.Paint();
     }
     void Show(double scale)
     {
         View(scale);
         PaintNow();
     }
+    // A paint of the current view into the picture through a context of its own, kept for a look
+    // at what the paint made of each object.
+    std::unique_ptr<TGisRenderContext> PaintInContext(TGisLanguage language = TGisLanguage::Russian)
+    {
+        project.SetBusy(false);
+        auto context = std::make_unique<TGisRenderContext>(project, &image, Viewport(), language);
+        EXPECT_TRUE(painter.Paint(*context));
+        return context;
+    }
+    std::unique_ptr<TGisRenderContext> ShowInContext(double scale)
+    {
+        View(scale);
+        return PaintInContext();
+    }
 
-    double UnitsPerPixel() const { return project.GetViewFactor(GisFactorUnitsPerPixelH); }
+    double UnitsPerPixel() const { return Viewport().UnitsPerPixelH(); }
 
     // The map point shown at a pixel (its middle) of the current view.
     TGisPoint At(double x, double y) const
     {
-        const TGisPoint origin = project.ViewOrigin();
-        return MakePoint(origin.X - (y + 0.5) * project.GetViewFactor(GisFactorUnitsPerPixelV),
-                         origin.Y + (x + 0.5) * project.GetViewFactor(GisFactorUnitsPerPixelH));
+        const TGisPoint origin = Viewport().Origin();
+        return MakePoint(origin.X - (y + 0.5) * Viewport().UnitsPerPixelV(),
+                         origin.Y + (x + 0.5) * Viewport().UnitsPerPixelH());
     }
     // A map point relative to the centre, in metres (right and up).
     static TGisPoint Offset(double right, double up) { return MakePoint(CentreX + up, CentreY + right); }
@@ -183,7 +207,8 @@ protected:
     QImage image;
     FixedTagReader reader;
     TGisProject project;
-    TGisMapPainter painter;
+    TGisMapSurface surface;
+    TGisMapPainter &painter;
 };
 
 } // namespace rendertest

@@ -1,4 +1,4 @@
-#include "map/GisLabelLanguage.h"
+#include "map/GisLanguage.h"
 #include "map/GisObjectKinds.h"
 #include "render/GisProjectImage.h"
 #include "tests/support/TempDatabase.h"
@@ -70,16 +70,14 @@ protected:
         ASSERT_GT(map->project.ObjectCount(), 100);
     }
 
-    void TearDown() override { SetLabelLanguage(GisLanguageRussian); }
-
     QString OutFile(const QString &name) const { return folder.filePath(name); }
 
-    // The picture the program paints of the same map in this process.
+    // The picture the program paints of the same map in this process (language 0 Ukrainian, 1
+    // Russian, as --lang takes them).
     static QImage Expected(const QSize &size, const TGisPoint &centre, double scale, int language)
     {
-        SetLabelLanguage(language);
-        QImage picture = RenderProjectImage(map->project, size, centre, scale);
-        SetLabelLanguage(GisLanguageRussian);
+        const QImage picture =
+            RenderProjectImage(map->project, size, centre, scale, static_cast<TGisLanguage>(language));
         return picture.convertToFormat(QImage::Format_RGB32);
     }
 

@@ -1,9 +1,9 @@
-#include "map/GisLabelLanguage.h"
-#include "mapdata/GisLoader.h"
+#include "map/GisLanguage.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 #include "support/TempDatabase.h"
 #include "tools/gencity/CityGenerator.h"
 #include "tools/gencity/DatabaseWriter.h"
@@ -106,25 +106,23 @@ TEST_F(GenCityLoad, EveryObjectLoadsWithItsKindAndItsPoints)
 
 TEST_F(GenCityLoad, LabelsReadNamesNumbersAndKindsInBothLanguages)
 {
-    const int saved = LabelLanguage();
     const QStringList kinds{QStringLiteral("Трамвай"), QStringLiteral("Швидкісний трамвай"),
                             QStringLiteral("Тролейбус"), QStringLiteral("Автобус"),
                             QStringLiteral("Маршрутне таксі")};
     int exceptions = 0;
-    for (const int language : {0, 1}) {
-        SetLabelLanguage(language);
+    for (const TGisLanguage language : {TGisLanguage::Ukrainian, TGisLanguage::Russian}) {
         for (int i = 0; i < s_project->ObjectCount(); ++i) {
             const TGisObject *object = s_project->GetObject(i);
             SCOPED_TRACE(object->Code());
             switch (object->Kind()) {
             case TGisKind::Ulica:
-                EXPECT_NE(static_cast<const TGisUlica *>(object)->GetName().trimmed(), QString());
+                EXPECT_NE(static_cast<const TGisUlica *>(object)->GetName(language).trimmed(), QString());
                 break;
             case TGisKind::Raj:
-                EXPECT_NE(static_cast<const TGisRaj *>(object)->GetName().trimmed(), QString());
+                EXPECT_NE(static_cast<const TGisRaj *>(object)->GetName(language).trimmed(), QString());
                 break;
             case TGisKind::Samo:
-                EXPECT_NE(static_cast<const TGisSamo *>(object)->GetName().trimmed(), QString());
+                EXPECT_NE(static_cast<const TGisSamo *>(object)->GetName(language).trimmed(), QString());
                 break;
             case TGisKind::Ost:
                 EXPECT_NE(static_cast<const TGisOst *>(object)->GetName().trimmed(), QString());
@@ -147,7 +145,6 @@ TEST_F(GenCityLoad, LabelsReadNamesNumbersAndKindsInBothLanguages)
             }
         }
     }
-    SetLabelLanguage(saved);
     // The loop routes that keep their drawn order: a tram circle, a taxi loop, the fast tram (twice:
     // once per language pass).
     EXPECT_GE(exceptions, 2 * 3);
@@ -157,13 +154,12 @@ TEST_F(GenCityLoad, LabelsReadNamesNumbersAndKindsInBothLanguages)
         if (object->Kind() != TGisKind::Ulica)
             continue;
         const gencity::MapObject &source = modelObject(object);
-        SetLabelLanguage(1);
-        EXPECT_EQ(static_cast<const TGisUlica *>(object)->GetName(), s_city->streetTitleRu(source.street));
-        SetLabelLanguage(0);
-        EXPECT_EQ(static_cast<const TGisUlica *>(object)->GetName(), s_city->streetTitleUk(source.street));
+        EXPECT_EQ(static_cast<const TGisUlica *>(object)->GetName(TGisLanguage::Russian),
+                  s_city->streetTitleRu(source.street));
+        EXPECT_EQ(static_cast<const TGisUlica *>(object)->GetName(TGisLanguage::Ukrainian),
+                  s_city->streetTitleUk(source.street));
         break;
     }
-    SetLabelLanguage(saved);
 }
 
 TEST_F(GenCityLoad, TransportIndexHoldsEveryRouteWithItsStopsAndRebuildingKeepsThem)

@@ -1,7 +1,7 @@
 #include "view/MapHistory.h"
 
 #include "MapViewFixture.h"
-#include "map/GisLabelLanguage.h"
+#include "map/GisViewport.h"
 
 #include <QSignalSpy>
 
@@ -52,38 +52,41 @@ TEST(MapHistoryTest, EntriesCompareBitForBit)
 
 TEST(MapHistoryTest, NothingIsRecordedWhileSteppedBack)
 {
-    TGisProject project;
+    TGisViewport viewport;
     TMapHistory history;
     history.Record(Entry(10000, 1, 2));
     history.Record(Entry(20000, 3, 4));
     history.Record(Entry(30000, 5, 6));
-    ASSERT_TRUE(history.GoToMapLog(1, project));
+    ASSERT_TRUE(history.GoToMapLog(1, viewport));
     EXPECT_EQ(history.Position(), 1);
     EXPECT_FALSE(history.Record(Entry(40000, 7, 8)));
     EXPECT_EQ(history.Count(), 3);
     EXPECT_TRUE(history.CanGoBack());
     EXPECT_TRUE(history.CanGoForward());
     // Back at the newest entry, recording resumes.
-    history.GoToMapLog(2, project);
+    history.GoToMapLog(2, viewport);
     EXPECT_TRUE(history.Record(Entry(40000, 7, 8)));
     EXPECT_EQ(history.Count(), 4);
 }
 
 TEST(MapHistoryTest, GoToClampsItsIndexAndDoesNothingWhenEmpty)
 {
-    TGisProject project;
+    TGisViewport viewport;
+    viewport.SetPixelsPerInch(96, 96);
+    viewport.SetSize(400, 300);
     TMapHistory history;
-    EXPECT_FALSE(history.GoToMapLog(0, project));
+    EXPECT_FALSE(history.GoToMapLog(0, viewport));
     EXPECT_EQ(history.Position(), -1);
     history.Record(Entry(10000, 1, 2));
     history.Record(Entry(20000, 3, 4));
-    history.GoToMapLog(-5, project);
+    history.GoToMapLog(-5, viewport);
     EXPECT_EQ(history.Position(), 0);
-    EXPECT_EQ(project.Scale(), 10000);
-    history.GoToMapLog(7, project);
+    EXPECT_EQ(viewport.Scale(), 10000);
+    EXPECT_TRUE(viewtest::Near(viewport.GetCenter(), MakePoint(1, 2), 1e-6));
+    history.GoToMapLog(7, viewport);
     EXPECT_EQ(history.Position(), 1);
-    EXPECT_EQ(project.Scale(), 20000);
-    EXPECT_FALSE(project.Busy());
+    EXPECT_EQ(viewport.Scale(), 20000);
+    EXPECT_TRUE(viewtest::Near(viewport.GetCenter(), MakePoint(3, 4), 1e-6));
 }
 
 TEST_F(MapViewTest, HistoryHoldsTheFirstPaintAndEnablesBackAfterASecondView)
@@ -123,15 +126,15 @@ TEST_F(MapViewTest, BackTwiceThenPanRecordsNothingAndForwardGoesToTheNextEntry)
     view->HistoryBack();
     view->HistoryBack();
     EXPECT_EQ(view->History().Position(), count - 3);
-    EXPECT_TRUE(viewtest::Near(project->GetCenter(), MakePoint(10000, 10000), 0.01));
+    EXPECT_TRUE(viewtest::Near(view->GetCenter(), MakePoint(10000, 10000), 0.01));
 
     ASSERT_TRUE(view->DragMap(QPoint(100, 100), QPoint(150, 100)));
     EXPECT_EQ(view->History().Count(), count);
 
     view->HistoryForward();
     EXPECT_EQ(view->History().Position(), count - 2);
-    EXPECT_TRUE(viewtest::Near(project->GetCenter(), middle.Center, 0.01));
-    EXPECT_EQ(project->Scale(), middle.Scale);
+    EXPECT_TRUE(viewtest::Near(view->GetCenter(), middle.Center, 0.01));
+    EXPECT_EQ(view->Scale(), middle.Scale);
     EXPECT_TRUE(view->CanGoForward());
 }
 
@@ -140,12 +143,12 @@ TEST_F(MapViewTest, AForcedRepaintOfTheSameViewAddsNothing)
     ShowAt(10000);
     const int count = view->History().Count();
     QSignalSpy painted(view, &TMapView::MapPainted);
-    const int language = LabelLanguage();
+    const TGisLanguage language = view->LabelLanguage();
     view->SwitchLabelLanguage();
     EXPECT_EQ(painted.count(), 1);
     EXPECT_EQ(view->History().Count(), count);
     view->SwitchLabelLanguage();
-    EXPECT_EQ(LabelLanguage(), language);
+    EXPECT_EQ(view->LabelLanguage(), language);
 }
 
 } // namespace

@@ -92,15 +92,15 @@ protected:
     void ShowAt(double scale, TGisPoint centre = MakePoint(10000, 10000))
     {
         project->SetBusy(true);
-        project->SetScale(scale);
-        project->SetCenter(centre);
+        view->SetScale(scale);
+        view->SetCenter(centre);
         project->SetBusy(false);
         view->RedrawMap();
     }
 
-    TGisPoint MapAt(QPoint pixel) const { return project->ScreenToMap(pixel.x(), pixel.y()); }
-    double UnitsPerPixelH() const { return project->GetViewFactor(GisFactorUnitsPerPixelH); }
-    double UnitsPerPixelV() const { return project->GetViewFactor(GisFactorUnitsPerPixelV); }
+    TGisPoint MapAt(QPoint pixel) const { return view->ScreenToMap(pixel.x(), pixel.y()); }
+    double UnitsPerPixelH() const { return view->Viewport().UnitsPerPixelH(); }
+    double UnitsPerPixelV() const { return view->Viewport().UnitsPerPixelV(); }
     QWidget *Box() const { return view->PaintBoxMain(); }
 
     // Mouse input as the paint box hands it on.

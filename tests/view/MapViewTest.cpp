@@ -1,6 +1,6 @@
 #include "MapViewFixture.h"
-#include "map/GisLabelLanguage.h"
 #include "map/GisPointsText.h"
+#include "render/GisMapSurface.h"
 #include "view/Cursors.h"
 #include "view/ViewRec.h"
 
@@ -131,15 +131,15 @@ TEST_F(MapViewTest, KeysAreIgnoredWhileTheMapHasNoFocus)
     other->setFocus();
     ASSERT_FALSE(view->MapHasFocus());
     ShowAt(10000);
-    const TGisPoint origin = project->ViewOrigin();
+    const TGisPoint origin = view->ViewOrigin();
     view->FormKeyDown(Qt::Key_Shift, Qt::ShiftModifier);
     view->FormKeyDown(Qt::Key_Left, Qt::NoModifier);
     EXPECT_FALSE(view->FormKeyPress(QStringLiteral("+")));
     view->FormMouseWheel(240);
     Press(QPoint(200, 150));
     EXPECT_EQ(view->CurrentTool(), toolSelect);
-    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
+    EXPECT_EQ(view->Scale(), 10000);
 
     // A mouse move over the map gives it the focus back.
     Move(QPoint(200, 150));
@@ -172,15 +172,15 @@ TEST_F(MapViewTest, AClickInAnEdgeZoneScrollsOneFifthOnce)
 {
     ShowAt(10000);
     view->SetTool(toolZoomIn);
-    const TGisPoint centre = project->GetCenter();
+    const TGisPoint centre = view->GetCenter();
     Click(QPoint(W - 5, H / 2));
     // The map point that was (W + 4) / 5 pixels right of the centre is the centre now.
     const double moved = ((W + 4) / 5) * UnitsPerPixelH();
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
-    EXPECT_EQ(project->Scale(), 10000); // no zoom with the zoom-in tool
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
+    EXPECT_EQ(view->Scale(), 10000); // no zoom with the zoom-in tool
     // Resting in the zone scrolls no further.
     Move(QPoint(W - 6, H / 2));
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(centre.X, centre.Y + moved), 1e-6));
 }
 
 TEST_F(MapViewTest, NavigationKeysMoveTheViewOneFifthPerPress)
@@ -195,13 +195,13 @@ TEST_F(MapViewTest, NavigationKeysMoveTheViewOneFifthPerPress)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         ShowAt(10000);
-        const TGisPoint centre = project->GetCenter();
+        const TGisPoint centre = view->GetCenter();
         KeyDown(c.key);
         KeyUp(c.key);
         // North shows what lies north: the centre moves up by a fifth of the height.
         const TGisPoint expected = MakePoint(centre.X - c.dy * ((H + 4) / 5) * UnitsPerPixelV(),
                                              centre.Y + c.dx * ((W + 4) / 5) * UnitsPerPixelH());
-        EXPECT_TRUE(Near(project->GetCenter(), expected, 1e-6));
+        EXPECT_TRUE(Near(view->GetCenter(), expected, 1e-6));
         EXPECT_EQ(view->EdgeZone(), 0);
     }
 }
@@ -231,10 +231,10 @@ TEST_F(MapViewTest, EveryLeftReleaseEndsAPanDrag)
         EXPECT_EQ(view->CurrentTool(), toolPan);
         EXPECT_NE(view->CursorId(), int(crKulak));
         // Back over the map without a button the map stays where it is.
-        const TGisPoint origin = project->ViewOrigin();
+        const TGisPoint origin = view->ViewOrigin();
         Move(QPoint(150, 120));
         Move(QPoint(300, 200));
-        EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+        EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
     }
 }
 
@@ -245,10 +245,10 @@ TEST_F(MapViewTest, APanDragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutThe
     Move(QPoint(200, 150));
     Press(QPoint(200, 150));
     Move(QPoint(220, 160), Qt::LeftButton);
-    const TGisPoint origin = project->ViewOrigin();
+    const TGisPoint origin = view->ViewOrigin();
     Move(QPoint(320, 260)); // the release reached another window
     EXPECT_EQ(view->CurrentTool(), toolPan);
-    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+    EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
 }
 
 TEST_F(MapViewTest, ADragThroughTheEdgeBandAndBackKeepsTheGrabbedPointUnderThePointer)
@@ -296,8 +296,8 @@ TEST_F(MapViewTest, AZoomBoxReleasedInAnEdgeZoneOrOutsideTheMapZoomsToTheBox)
             std::max((c.corner.x() - 100 + 1) / double(W), (c.corner.y() - 80 + 1) / double(H));
         const double expected = std::round(share * 40000 / 500) * 500;
         Release(c.release);
-        EXPECT_EQ(project->Scale(), expected);
-        EXPECT_TRUE(Near(project->GetCenter(), middle, 1e-6));
+        EXPECT_EQ(view->Scale(), expected);
+        EXPECT_TRUE(Near(view->GetCenter(), middle, 1e-6));
         EXPECT_FALSE(view->ZoomBoxActive());
     }
 }
@@ -315,13 +315,13 @@ TEST_F(MapViewTest, WheelNotchesChangeTheScaleAroundTheCentre)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.delta);
         ShowAt(10000);
-        const TGisPoint centre = project->GetCenter();
+        const TGisPoint centre = view->GetCenter();
         QWheelEvent wheel(QPointF(50, 60), Box()->mapToGlobal(QPointF(50, 60)), QPoint(), QPoint(0, c.delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Box(), &wheel);
         EXPECT_TRUE(wheel.isAccepted());
-        EXPECT_EQ(project->Scale(), c.scale);
-        EXPECT_TRUE(Near(project->GetCenter(), centre, 1e-6));
+        EXPECT_EQ(view->Scale(), c.scale);
+        EXPECT_TRUE(Near(view->GetCenter(), centre, 1e-6));
     }
 }
 
@@ -349,7 +349,7 @@ TEST_F(MapViewTest, ProportionalStepsDivideOrMultiplyTheScaleBy1Point25WithinThe
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " " << c.delta << (c.key ? c.key : ""));
         ShowAt(c.before);
-        const TGisPoint centre = project->GetCenter();
+        const TGisPoint centre = view->GetCenter();
         if (c.key) {
             KeyDown(c.key[0] == '+' ? Qt::Key_Plus : Qt::Key_Minus, {}, QString::fromLatin1(c.key));
         } else {
@@ -357,8 +357,8 @@ TEST_F(MapViewTest, ProportionalStepsDivideOrMultiplyTheScaleBy1Point25WithinThe
                               QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(Box(), &wheel);
         }
-        EXPECT_EQ(project->Scale(), c.after);
-        EXPECT_TRUE(Near(project->GetCenter(), centre, 1e-6));
+        EXPECT_EQ(view->Scale(), c.after);
+        EXPECT_TRUE(Near(view->GetCenter(), centre, 1e-6));
     }
 }
 
@@ -366,10 +366,10 @@ TEST_F(MapViewTest, PlusAndMinusKeysZoomByOneThousand)
 {
     ShowAt(10000);
     KeyDown(Qt::Key_Plus, {}, QStringLiteral("+"));
-    EXPECT_EQ(project->Scale(), 9000);
+    EXPECT_EQ(view->Scale(), 9000);
     KeyDown(Qt::Key_Minus, {}, QStringLiteral("-"));
     KeyDown(Qt::Key_Minus, {}, QStringLiteral("-"));
-    EXPECT_EQ(project->Scale(), 11000);
+    EXPECT_EQ(view->Scale(), 11000);
 }
 
 TEST_F(MapViewTest, ClickZoomMakesTheClickedPointTheCentre)
@@ -389,8 +389,8 @@ TEST_F(MapViewTest, ClickZoomMakesTheClickedPointTheCentre)
         const QPoint at(300, 80);
         const TGisPoint clicked = MapAt(at);
         Click(at);
-        EXPECT_EQ(project->Scale(), c.after);
-        EXPECT_TRUE(Near(project->GetCenter(), clicked, 1e-6));
+        EXPECT_EQ(view->Scale(), c.after);
+        EXPECT_TRUE(Near(view->GetCenter(), clicked, 1e-6));
         EXPECT_FALSE(view->ZoomBoxActive());
     }
 }
@@ -410,8 +410,8 @@ TEST_F(MapViewTest, ABoxDraggedUpOrLeftIsEmptyAndZoomsInOneStepAtTheRelease)
     EXPECT_NE(shown.pixelColor(160, 100), QColor(255, 0, 0));
     const TGisPoint released = MapAt(QPoint(120, 100));
     Release(QPoint(120, 100));
-    EXPECT_EQ(project->Scale(), 5000);
-    EXPECT_TRUE(Near(project->GetCenter(), released, 1e-6));
+    EXPECT_EQ(view->Scale(), 5000);
+    EXPECT_TRUE(Near(view->GetCenter(), released, 1e-6));
 }
 
 TEST_F(MapViewTest, AZoomBoxIsDrawnRedAndFitsTheViewToIt)
@@ -431,8 +431,8 @@ TEST_F(MapViewTest, AZoomBoxIsDrawnRedAndFitsTheViewToIt)
     const TGisPoint middle = Midpoint(MapAt(QPoint(100, 100)), MapAt(QPoint(199, 149)));
     Release(QPoint(199, 149));
     // 100 x 50 pixels of 400 x 300: the width decides, a quarter of the scale.
-    EXPECT_EQ(project->Scale(), 5000);
-    EXPECT_TRUE(Near(project->GetCenter(), middle, 1e-6));
+    EXPECT_EQ(view->Scale(), 5000);
+    EXPECT_TRUE(Near(view->GetCenter(), middle, 1e-6));
     EXPECT_FALSE(view->ZoomBoxActive());
     EXPECT_TRUE(view->ZoomBox().IsEmpty());
 }
@@ -449,11 +449,11 @@ TEST_F(MapViewTest, DragMapPutsTheGrabbedPointUnderThePointer)
         const TGisPoint grabbed = MapAt(from);
         EXPECT_TRUE(view->DragMap(from, c.to));
         EXPECT_TRUE(Near(MapAt(c.to), grabbed, 1e-6));
-        EXPECT_EQ(project->Scale(), 10000);
+        EXPECT_EQ(view->Scale(), 10000);
     }
-    const TGisPoint origin = project->ViewOrigin();
+    const TGisPoint origin = view->ViewOrigin();
     EXPECT_FALSE(view->DragMap(QPoint(7, 7), QPoint(7, 7)));
-    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0));
+    EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
 }
 
 // --- Repainting ---
@@ -462,7 +462,7 @@ TEST_F(MapViewTest, RepaintsWithoutAViewChangePaintTheMapOnce)
 {
     ShowAt(10000);
     QSignalSpy painted(view, &TMapView::MapPainted);
-    const qint64 started = project->PaintStats().StartMs;
+    const qint64 started = view->PaintStats().StartMs;
     view->RedrawMap();
     view->RedrawMap();
     Box()->repaint();
@@ -470,7 +470,7 @@ TEST_F(MapViewTest, RepaintsWithoutAViewChangePaintTheMapOnce)
     Move(QPoint(200, 150));
     Move(QPoint(210, 150));
     EXPECT_EQ(painted.count(), 0);
-    EXPECT_EQ(project->PaintStats().StartMs, started);
+    EXPECT_EQ(view->PaintStats().StartMs, started);
 
     ASSERT_TRUE(view->DragMap(QPoint(10, 10), QPoint(20, 20)));
     Box()->repaint();
@@ -481,9 +481,9 @@ TEST_F(MapViewTest, RepaintsWithoutAViewChangePaintTheMapOnce)
 TEST_F(MapViewTest, TheScreenShowsMapBufferAndMapBufferFollowsThePaintBox)
 {
     EXPECT_EQ(view->MapBuffer().size(), QSize(W + 4, H + 4));
-    EXPECT_EQ(project->CurrentCanvas(), &view->MapBuffer());
-    EXPECT_EQ(project->GetViewInt(GisViewWidth), W + 4);
-    EXPECT_EQ(project->GetViewInt(GisViewHeight), H + 4);
+    EXPECT_EQ(view->MapSurface()->Device(), &view->MapBuffer());
+    EXPECT_EQ(view->Viewport().Width(), W + 4);
+    EXPECT_EQ(view->Viewport().Height(), H + 4);
     ShowAt(10000);
     const QImage shown = Box()->grab().toImage();
     const QImage buffer = view->MapBuffer();
@@ -494,8 +494,8 @@ TEST_F(MapViewTest, TheScreenShowsMapBufferAndMapBufferFollowsThePaintBox)
     host->resize(300, 200);
     QApplication::processEvents();
     EXPECT_EQ(view->MapBuffer().size(), QSize(304, 204));
-    EXPECT_EQ(project->GetViewInt(GisViewWidth), 304);
-    EXPECT_EQ(project->GetViewInt(GisViewHeight), 204);
+    EXPECT_EQ(view->Viewport().Width(), 304);
+    EXPECT_EQ(view->Viewport().Height(), 204);
     EXPECT_GE(painted.count(), 1);
 }
 
@@ -539,8 +539,8 @@ TEST_F(MapViewTest, SetupFitsTheWholeCity)
     fresh.PanelMainPBResize();
     // 4000 m on 404 pixels at 96 per inch is the wider demand.
     const double wanted = 4000 / (404.0 / fresh.logicalDpiX() / 39.37007874015748);
-    EXPECT_EQ(other->Scale(), std::round(wanted / 500) * 500);
-    EXPECT_TRUE(Near(other->GetCenter(), MakePoint(10000, 10000), 1e-6));
+    EXPECT_EQ(fresh.Scale(), std::round(wanted / 500) * 500);
+    EXPECT_TRUE(Near(fresh.GetCenter(), MakePoint(10000, 10000), 1e-6));
 }
 
 // --- Saved view ---
@@ -551,15 +551,15 @@ TEST_F(MapViewTest, SavedViewTextFollowsEveryRedrawAndRestoresTheView)
     const QString text = view->SavedViewText();
     const TViewRec rec = ParseViewRecText(text);
     EXPECT_EQ(ViewRecValue(rec), 25000);
-    const TGisPoint origin = project->ViewOrigin();
+    const TGisPoint origin = view->ViewOrigin();
     EXPECT_EQ(DecodeViewRec(rec).X, std::round(origin.X));
     EXPECT_EQ(DecodeViewRec(rec).Y, std::round(origin.Y));
 
     ShowAt(4000, MakePoint(9000, 11000));
     view->SetSavedViewText(text);
     view->RestoreSavedView();
-    EXPECT_EQ(project->Scale(), 25000);
-    EXPECT_TRUE(Near(project->ViewOrigin(), origin, 0.5));
+    EXPECT_EQ(view->Scale(), 25000);
+    EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0.5));
 }
 
 TEST_F(MapViewTest, ASavedViewThatIsNoRecordRestoresScale2000AtTheZeroOrigin)
@@ -570,14 +570,14 @@ TEST_F(MapViewTest, ASavedViewThatIsNoRecordRestoresScale2000AtTheZeroOrigin)
         ShowAt(10000);
         view->SetSavedViewText(text);
         view->RestoreSavedView();
-        EXPECT_EQ(project->Scale(), 2000);
-        EXPECT_TRUE(IsZeroPoint(project->ViewOrigin()));
+        EXPECT_EQ(view->Scale(), 2000);
+        EXPECT_TRUE(IsZeroPoint(view->ViewOrigin()));
     }
     // An empty text restores nothing.
     ShowAt(10000);
     view->SetSavedViewText(QString());
     view->RestoreSavedView();
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->Scale(), 10000);
 }
 
 // --- Measuring ---
@@ -644,7 +644,7 @@ TEST_F(MapViewTest, SelectToolClickFindsTheObjectsUnderThePointer)
 {
     ShowAt(10000);
     QSignalSpy info(view, &TMapView::InfoClicked);
-    const QPoint building = project->MapToScreen(MakePoint(10000, 10000));
+    const QPoint building = view->MapToScreen(MakePoint(10000, 10000));
     Click(building, Qt::LeftButton, Qt::ControlModifier);
     ASSERT_EQ(info.count(), 1);
     EXPECT_EQ(info[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ControlModifier));
@@ -660,22 +660,22 @@ TEST_F(MapViewTest, ShowObjectByCodeSelectsAndCentresOrFits)
     view->ShowObjectByCode(202, false);
     const TGisObject *house = project->GetObject(project->IndexOfObjectCode(202));
     EXPECT_TRUE(house->Selected());
-    EXPECT_EQ(project->Scale(), 50000);
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10550, 11000), 1e-6));
+    EXPECT_EQ(view->Scale(), 50000);
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(10550, 11000), 1e-6));
 
     view->ShowObjectByCode(201, true);
     EXPECT_FALSE(house->Selected());
     EXPECT_TRUE(project->GetObject(project->IndexOfObjectCode(201))->Selected());
-    EXPECT_LT(project->Scale(), 50000);
+    EXPECT_LT(view->Scale(), 50000);
     EXPECT_FALSE(project->Busy());
 
     // An unknown code clears the selection and leaves the view.
-    const TGisPoint centre = project->GetCenter();
-    const double scale = project->Scale();
+    const TGisPoint centre = view->GetCenter();
+    const double scale = view->Scale();
     view->ShowObjectByCode(999, true);
     EXPECT_FALSE(project->GetObject(project->IndexOfObjectCode(201))->Selected());
-    EXPECT_TRUE(Near(project->GetCenter(), centre, 0));
-    EXPECT_EQ(project->Scale(), scale);
+    EXPECT_TRUE(Near(view->GetCenter(), centre, 0));
+    EXPECT_EQ(view->Scale(), scale);
 }
 
 TEST_F(MapViewTest, ShowAllFitsTheCityWithOnePaint)
@@ -686,22 +686,23 @@ TEST_F(MapViewTest, ShowAllFitsTheCityWithOnePaint)
     view->ShowAll();
     EXPECT_EQ(painted.count(), 1);
     EXPECT_EQ(view->History().Count(), count + 1);
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10000, 10000), 1e-6));
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(10000, 10000), 1e-6));
     const double wanted = 4000 / (404.0 / view->logicalDpiX() / 39.37007874015748);
-    EXPECT_EQ(project->Scale(), std::round(wanted / 500) * 500);
+    EXPECT_EQ(view->Scale(), std::round(wanted / 500) * 500);
 }
 
 TEST_F(MapViewTest, LabelLanguageSwitchesAndNamesTheOtherLanguage)
 {
-    ASSERT_EQ(LabelLanguage(), GisLanguageRussian);
-    EXPECT_EQ(TMapView::LabelLanguageCaption(), QStringLiteral("Язык надписей Украинский"));
+    ASSERT_EQ(view->LabelLanguage(), TGisLanguage::Russian);
+    EXPECT_EQ(view->LabelLanguageCaption(), QStringLiteral("Язык надписей Украинский"));
     QSignalSpy painted(view, &TMapView::MapPainted);
     view->SwitchLabelLanguage();
-    EXPECT_EQ(LabelLanguage(), GisLanguageUkrainian);
-    EXPECT_EQ(TMapView::LabelLanguageCaption(), QStringLiteral("Язык надписей Русский"));
-    EXPECT_EQ(painted.count(), 1); // forced, the view being the same
+    EXPECT_EQ(view->LabelLanguage(), TGisLanguage::Ukrainian);
+    EXPECT_EQ(view->MapSurface()->Language(), TGisLanguage::Ukrainian);
+    EXPECT_EQ(view->LabelLanguageCaption(), QStringLiteral("Язык надписей Русский"));
+    EXPECT_EQ(painted.count(), 1); // the view being the same
     view->SwitchLabelLanguage();
-    EXPECT_EQ(LabelLanguage(), GisLanguageRussian);
+    EXPECT_EQ(view->LabelLanguage(), TGisLanguage::Russian);
 }
 
 TEST_F(MapViewTest, GoToMapPutsThePointerOnTheMapCentre)
@@ -796,8 +797,8 @@ TEST_F(MapViewTest, DeveloperChordF4ShowsTheObjectOfTheCodeEntered)
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(project->GetObject(project->IndexOfObjectCode(202))->Selected(), c.shown);
     }
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10550, 11000), 1e-6));
-    EXPECT_EQ(project->Scale(), 50000);
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(10550, 11000), 1e-6));
+    EXPECT_EQ(view->Scale(), 50000);
 }
 
 // At 1:10000 around (10000, 10000) the 404 x 304 pixel view starts at vertical 10402.17 and
@@ -842,7 +843,7 @@ TEST_F(MapViewTest, ClipboardPointsSelectTheUserObjectInTheFirstSecondOfAMinute)
 
     view->WatchClipboard(QTime(12, 31, 0, 400));
     EXPECT_TRUE(user->Selected());
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(9450, 8600), 1e-6));
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(9450, 8600), 1e-6));
     EXPECT_TRUE(clipboard->text().isEmpty());
 }
 
@@ -1057,7 +1058,7 @@ TEST_F(MapOverlayTest, AClickOnALogoDoesNothingWhateverTheTool)
         SCOPED_TRACE(tool);
         view->SetTool(tool);
         Click(QPoint(110, 60));
-        EXPECT_EQ(project->Scale(), 10000);
+        EXPECT_EQ(view->Scale(), 10000);
         EXPECT_EQ(view->CurrentTool(), tool);
         EXPECT_TRUE(view->MeasurePoints().empty());
     }
@@ -1073,7 +1074,7 @@ TEST_F(MapOverlayTest, DraggingALogoMovesIt)
     Move(QPoint(115, 62), Qt::LeftButton);
     Move(QPoint(125, 64), Qt::LeftButton);
     EXPECT_EQ(log.calls.filter(QStringLiteral("move 3")).size(), 2);
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->Scale(), 10000);
 }
 
 TEST_F(MapOverlayTest, MarksAndPlacemarksTakeTheirClicks)
@@ -1098,12 +1099,12 @@ TEST_F(MapOverlayTest, NoteButtonsAndTextTakeTheClick)
     Click(QPoint(305, 205)); // hide button of note 0, which is first brought to the top
     EXPECT_TRUE(log.calls.contains(QStringLiteral("top 0")));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("hide 1")));
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->Scale(), 10000);
     EXPECT_EQ(view->CursorId(), -Qt::PointingHandCursor);
     log.calls.clear();
     Click(QPoint(330, 205));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("edit 330,205")));
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->Scale(), 10000);
 }
 
 TEST_F(MapOverlayTest, NoteToolEditsAtThePointer)

@@ -123,15 +123,15 @@ TEST_F(MiniMapTest, OpensAtTheMapsTopLeftCorner)
 TEST_F(MiniMapTest, ShowsTheThumbnailAndTheRedViewRectangle)
 {
     project->SetBusy(true);
-    project->SetScale(10000);
-    project->SetOrigin(MakePoint(10493.75, 9018.75));
+    view->SetScale(10000);
+    view->SetOrigin(MakePoint(10493.75, 9018.75));
     project->SetBusy(false);
     view->RedrawMap();
-    ASSERT_EQ(project->GetViewInt(GisViewWidth), 404);
-    ASSERT_EQ(project->GetViewInt(GisViewHeight), 304);
+    ASSERT_EQ(view->Viewport().Width(), 404);
+    ASSERT_EQ(view->Viewport().Height(), 304);
     ASSERT_NEAR(UnitsPerPixelH(), 2.6458333, 1e-6);
 
-    EXPECT_EQ(MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160),
+    EXPECT_EQ(MiniMapViewBox(project->Extent(), view->ViewOrigin(), view->ViewFarCorner(), 320, 160),
               (TPixelBox{82, 40, 167, 105}));
 
     TMiniMapForm *form = Shown();
@@ -171,7 +171,7 @@ TEST_F(MiniMapTest, ShowsTheThumbnailAndTheRedViewRectangle)
     EXPECT_EQ(picture.pixelColor(100, 60), view->Thumbnail().pixelColor(100, 60));
 
     // The rectangle follows the main map: 1000 m further east is 80 pixels further right.
-    project->SetOrigin(MakePoint(10493.75, 10018.75));
+    view->SetOrigin(MakePoint(10493.75, 10018.75));
     view->RedrawMap();
     const QImage moved = form->PaintBoxMain()->grab().toImage();
     EXPECT_EQ(moved.pixelColor(162, 60), red);
@@ -186,11 +186,11 @@ TEST_F(MiniMapTest, ClickingCentresTheMainMap)
     ASSERT_NE(form, nullptr);
     QSignalSpy painted(view, &TMapView::MapPainted);
     QTest::mouseClick(form->PaintBoxMain(), Qt::LeftButton, {}, QPoint(160, 80));
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10000, 10000), 1e-6));
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(10000, 10000), 1e-6));
     EXPECT_EQ(painted.count(), 1);
-    EXPECT_EQ(project->Scale(), 10000);
+    EXPECT_EQ(view->Scale(), 10000);
     QTest::mouseClick(form->PaintBoxMain(), Qt::RightButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(Near(project->GetCenter(), MakePoint(10000, 10000), 1e-6));
+    EXPECT_TRUE(Near(view->GetCenter(), MakePoint(10000, 10000), 1e-6));
 }
 
 // The whole 4000 x 2000 m city in the 404 x 304 pixel view: 4000 m / (404 / 96 inches) gives
@@ -202,8 +202,8 @@ TEST_F(MiniMapTest, ClickingCentresTheMainMap)
 TEST_F(MiniMapTest, WholeCityRectangleCoversTheWholeThumbnail)
 {
     view->ShowAll();
-    ASSERT_EQ(project->Scale(), 37500);
-    EXPECT_EQ(MiniMapViewBox(project->Extent(), project->ViewOrigin(), project->ViewFarCorner(), 320, 160),
+    ASSERT_EQ(view->Scale(), 37500);
+    EXPECT_EQ(MiniMapViewBox(project->Extent(), view->ViewOrigin(), view->ViewFarCorner(), 320, 160),
               (TPixelBox{0, -41, 320, 201}));
 
     TMiniMapForm *form = Shown();

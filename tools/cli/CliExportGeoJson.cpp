@@ -7,7 +7,7 @@
 #include "CliLoadedMap.h"
 #include "CliOptions.h"
 #include "db/DbError.h"
-#include "map/GisLabelLanguage.h"
+#include "map/GisLanguage.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 
@@ -63,19 +63,18 @@ QByteArray Geometry(const TGisObject &object)
 }
 
 // A name as the map shows it in one label language; null for the blank that stands for none.
-QByteArray NameIn(const TGisObject &object, int language)
+QByteArray NameIn(const TGisObject &object, TGisLanguage language)
 {
-    SetLabelLanguage(language);
     QString name;
     switch (object.Kind()) {
     case TGisKind::Ulica:
-        name = static_cast<const TGisUlica &>(object).GetName();
+        name = static_cast<const TGisUlica &>(object).GetName(language);
         break;
     case TGisKind::Raj:
-        name = static_cast<const TGisRaj &>(object).GetName();
+        name = static_cast<const TGisRaj &>(object).GetName(language);
         break;
     case TGisKind::Samo:
-        name = static_cast<const TGisSamo &>(object).GetName();
+        name = static_cast<const TGisSamo &>(object).GetName(language);
         break;
     default:
         break;
@@ -100,8 +99,8 @@ QByteArray Properties(const TGisObject &object)
     case TGisKind::Ulica:
     case TGisKind::Raj:
     case TGisKind::Samo:
-        text += ",\"name_uk\":" + NameIn(object, GisLanguageUkrainian);
-        text += ",\"name_ru\":" + NameIn(object, GisLanguageRussian);
+        text += ",\"name_uk\":" + NameIn(object, TGisLanguage::Ukrainian);
+        text += ",\"name_ru\":" + NameIn(object, TGisLanguage::Russian);
         break;
     case TGisKind::Ost:
         // A stop has one name, whatever the label language.
@@ -168,7 +167,6 @@ int RunExportGeoJson(const CliArguments &arguments)
     if (const int status = map.Load(arguments); status != CliStatus::Ok)
         return status;
 
-    const int language = LabelLanguage();
     int features = 0;
     int status = CliStatus::Failed;
     try {
@@ -178,7 +176,6 @@ int RunExportGeoJson(const CliArguments &arguments)
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    SetLabelLanguage(language);
     if (status != CliStatus::Ok) {
         CliPrintError(QStringLiteral("orientir-cli: %1").arg(error));
         return CliStatus::Failed;

@@ -7,9 +7,10 @@
 #include "CliLoadedMap.h"
 #include "CliOptions.h"
 #include "db/DbError.h"
-#include "map/GisLabelLanguage.h"
+#include "map/GisLanguage.h"
 #include "map/GisProject.h"
 #include "render/GisProjectImage.h"
+#include "render/GisRenderContext.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -36,7 +37,7 @@ struct RenderRequest
     TGisPoint centre;
     double scale = 0;
     QSize size{1024, 768};
-    int language = GisLanguageRussian;
+    TGisLanguage language = TGisLanguage::Russian;
     QString out;
 };
 
@@ -101,9 +102,9 @@ std::optional<RenderRequest> ParseRequest(const CliArguments &arguments, QString
 
     if (const std::optional<QString> language = arguments.option(QStringLiteral("--lang"))) {
         if (*language == u"0") {
-            request.language = GisLanguageUkrainian;
+            request.language = TGisLanguage::Ukrainian;
         } else if (*language == u"1") {
-            request.language = GisLanguageRussian;
+            request.language = TGisLanguage::Russian;
         } else {
             error = QStringLiteral("--lang wants 0 (Ukrainian) or 1 (Russian), not \"%1\"").arg(*language);
             return std::nullopt;
@@ -154,8 +155,7 @@ int RunRender(const CliArguments &arguments)
     CliLoadedMap map;
     if (const int status = map.Load(arguments); status != CliStatus::Ok)
         return status;
-    TGisProject &project = map.Project();
-    SetLabelLanguage(request->language);
+    const TGisProject &project = map.Project();
 
     // The whole city as the map view fits it: the scale at which the extent fills the picture in
     // one direction, centred on the middle of the extent.
@@ -163,9 +163,11 @@ int RunRender(const CliArguments &arguments)
         request->whole ? Midpoint(project.Extent().TopLeft, project.Extent().BottomRight) : request->centre;
     const double scale = request->whole ? WholeExtentScale(project, request->size) : request->scale;
 
+    const TGisViewport viewport = ImageViewport(request->size, centre, scale);
+    TGisPaintStats stats;
     QImage picture;
     try {
-        picture = RenderProjectImage(project, request->size, centre, scale);
+        picture = RenderProjectImage(project, viewport, request->language, &stats);
     } catch (const db::Error &e) {
         error = e.message();
     } catch (const std::exception &e) {
@@ -184,12 +186,10 @@ int RunRender(const CliArguments &arguments)
         return CliStatus::Failed;
     }
 
-    // The project had no device of its own, so it keeps the picture's view: its scale is the one
-    // the paint used after rounding.
-    const TGisPaintStats &stats = project.PaintStats();
+    // The scale the paint used, after rounding.
     QByteArray line = "{\"out\":" + JsonString(request->out);
     line += ",\"width\":" + JsonNumber(picture.width()) + ",\"height\":" + JsonNumber(picture.height());
-    line += ",\"scale\":" + JsonNumber(project.Scale());
+    line += ",\"scale\":" + JsonNumber(viewport.Scale());
     line += ",\"centre\":[" + JsonNumber(centre.X) + ',' + JsonNumber(centre.Y) + ']';
     line += ",\"objects\":" + JsonNumber(stats.Objects) + ",\"drawn\":" + JsonNumber(stats.Drawn) +
             ",\"labels\":" + JsonNumber(stats.Labels) + '}';
