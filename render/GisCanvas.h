@@ -67,7 +67,7 @@ public:
     // A picture at its own size with its top-left corner at (x, y).
     void Draw(int x, int y, const QImage &picture);
 
-    // Pixel size of the text in the current font on the current device (also when inactive).
+    // Pixel size of the text in the current font on the context's device (also when inactive).
     QSize TextExtent(const QString &text) const;
     // Text at (x, y) clipped to the rectangle; with a brush that is not clear the rectangle is
     // filled first.

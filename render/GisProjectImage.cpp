@@ -5,7 +5,6 @@
 #include "render/GisRenderContext.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -25,7 +24,7 @@ TGisViewport ImageViewport(const QSize &size, const TGisPoint &centre, double sc
 }
 
 QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewport, TGisLanguage language,
-                          TGisPaintStats *stats, const TGisMapPainter *painter)
+                          TGisPaintStats *stats)
 {
     if (!viewport.HasPixels())
         return QImage();
@@ -36,11 +35,9 @@ QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewpo
     picture.setDotsPerMeterX(DotsPerMetre);
     picture.setDotsPerMeterY(DotsPerMetre);
 
-    std::optional<TGisMapPainter> ownPainter;
-    if (!painter)
-        painter = &ownPainter.emplace();
+    const TGisMapPainter painter;
     TGisRenderContext context(project, &picture, viewport, language);
-    painter->Paint(context);
+    painter.Paint(context);
     if (stats)
         *stats = context.Stats();
     return picture;

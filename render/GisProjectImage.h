@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QSize>
 
-class TGisMapPainter;
 class TGisProject;
 struct TGisPaintStats;
 
@@ -18,12 +17,12 @@ inline constexpr int GisImagePixelsPerInch = 96;
 // scale denominator (rounded and limited as TGisViewport::SetScale does).
 TGisViewport ImageViewport(const QSize &size, const TGisPoint &centre, double scale);
 
-// Paints the project into a new RGB picture of the viewport's size, with a painter of its own
-// unless one is given; the figures of the paint go to stats when given. Nothing of the project
-// changes and nothing is shared between calls, so pictures may be rendered at the same time, in
-// several threads. A null picture for an empty size. Name lookups that fail propagate.
+// Paints the project into a new RGB picture of the viewport's size with a painter of its own; the
+// figures of the paint go to stats when given. Nothing of the project changes and nothing is shared
+// between calls, so pictures may be rendered at the same time, in several threads. A null picture
+// for an empty size. Name lookups that fail propagate.
 QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewport, TGisLanguage language,
-                          TGisPaintStats *stats = nullptr, const TGisMapPainter *painter = nullptr);
+                          TGisPaintStats *stats = nullptr);
 QImage RenderProjectImage(const TGisProject &project, const QSize &size, const TGisPoint &centre,
                           double scale, TGisLanguage language = TGisLanguage::Russian);
 

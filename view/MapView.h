@@ -94,7 +94,7 @@ public:
     TGisProject *Project() const { return m_project.get(); }
     // None before CreateProject.
     TGisMapSurface *MapSurface() const { return m_surface.get(); }
-    // The map set-up after the load: thumbnail, MapBuffer as the current canvas, the after-paint
+    // The map set-up after the load: thumbnail, MapBuffer as the surface's device, the after-paint
     // handler, the whole city in view (not painted). Leaves the project busy until the first
     // PanelMainPBResize. Resize handling is off while it runs.
     void SetupMap(const TMapLoadInfo &info);
