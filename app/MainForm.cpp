@@ -12,12 +12,12 @@
 #include "base/Settings.h"
 #include "base/ShellOpen.h"
 #include "base/StartupLog.h"
-#include "forms/PaintBox.h"
 #include "db/DbError.h"
-#include "mapdata/GisLoader.h"
+#include "forms/PaintBox.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 #include "view/Cursors.h"
 #include "view/MapView.h"
 
@@ -114,13 +114,6 @@ QString ExceptionMessage(const std::exception &error)
     if (const auto *database = dynamic_cast<const db::Error *>(&error))
         return database->message();
     return QString::fromUtf8(error.what());
-}
-
-// The base rectangle of the map database: the origin of the point encoding.
-TMapBaseRect ReadBaseRect(TData &data)
-{
-    const TData::TBaseRect base = data.GetBaseRect();
-    return TMapBaseRect{base.left, base.top, base.right, base.bottom};
 }
 
 // Lays a hidden widget tree out at once, as showing it would: the map is set up for the size its
@@ -626,7 +619,7 @@ void TMainForm::SetupMapStep()
 
     TGisProject *project = m_mapView->CreateProject();
     TMapLoadInfo info;
-    info.BaseRect = ReadBaseRect(m_data);
+    info.BaseRect = m_data.GetBaseRect();
     LoadMap(project, m_data, TTransInfo::Instance());
     info.LoadStartMs = MapLoadStartMs();
     info.LoadEndMs = MapLoadEndMs();

@@ -7,8 +7,8 @@
 #include "map/GisPointRecord.h"
 #include "map/GisProject.h"
 #include "map/GisStandardStyles.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/TData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -212,8 +212,7 @@ void LoadMap(TGisProject *project, TData &data, TTransInfo &transport)
     AddStandardStyles(*project);
     const TGisBusyGuard busy(*project);
 
-    const TData::TBaseRect rect = data.GetBaseRect();
-    const TGisBaseRect base{rect.left, rect.top, rect.right, rect.bottom};
+    const TGisBaseRect base = data.GetBaseRect();
 
     QByteArray mainBuffer;
     if (!data.ibqMainObj.isActive())

@@ -5,8 +5,8 @@
 #include "map/GisObjectKinds.h"
 #include "map/GisPointLimits.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/TData.h"
 #include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 
@@ -51,19 +51,9 @@ public:
     std::function<void(int)> onPosition;
 };
 
-class GisLoaderTest : public test::DatabaseTest
+class GisLoaderTest : public test::DataModuleTest<TData>
 {
 protected:
-    void Connect()
-    {
-        data = std::make_unique<TData>();
-        data->ibdGis.setBeforeConnect([this](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(db.path());
-        });
-        data->Connect();
-    }
-
     void Load(const MapDatabaseBuilder &builder)
     {
         builder.Write(db.connection());
@@ -91,7 +81,6 @@ protected:
         EXPECT_FALSE(MapLoading());
     }
 
-    std::unique_ptr<TData> data;
     TGisProject project;
     TTransInfo transport;
 };
@@ -225,10 +214,7 @@ TEST_F(GisLoaderTest, WithoutExactlyOneMainRecordObjectsHaveNoPoints)
         builder.Write(fresh.connection());
 
         TData module;
-        module.ibdGis.setBeforeConnect([&fresh](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(fresh.path());
-        });
+        module.ibdGis.setBeforeConnect(test::ConnectTo(fresh.path()));
         module.Connect();
         TGisProject map;
         TTransInfo index;
@@ -324,10 +310,7 @@ TEST_F(GisLoaderTest, ASliceOutsideTheBlobEndsTheLoadNamingTheObject)
         builder.Write(fresh.connection());
 
         TData module;
-        module.ibdGis.setBeforeConnect([&fresh](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(fresh.path());
-        });
+        module.ibdGis.setBeforeConnect(test::ConnectTo(fresh.path()));
         module.Connect();
         RecordingBar bar;
         TGisProject map;
