@@ -116,13 +116,6 @@ QString ExceptionMessage(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// The base rectangle of the map database: the origin of the point encoding.
-TMapBaseRect ReadBaseRect(TData &data)
-{
-    const TData::TBaseRect base = data.GetBaseRect();
-    return TMapBaseRect{base.left, base.top, base.right, base.bottom};
-}
-
 // Lays a hidden widget tree out at once, as showing it would: the map is set up for the size its
 // pane will have on the screen. Qt keeps the resize events of hidden widgets until they are shown.
 void ApplyPendingLayout(QWidget *widget)
@@ -626,7 +619,7 @@ void TMainForm::SetupMapStep()
 
     TGisProject *project = m_mapView->CreateProject();
     TMapLoadInfo info;
-    info.BaseRect = ReadBaseRect(m_data);
+    info.BaseRect = m_data.GetBaseRect();
     LoadMap(project, m_data, TTransInfo::Instance());
     info.LoadStartMs = MapLoadStartMs();
     info.LoadEndMs = MapLoadEndMs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/GisBaseRect.h"
 #include "map/GisPointLimits.h"
 
 #include <QByteArray>
@@ -9,16 +10,6 @@
 #include <memory>
 
 class TGisObject;
-
-// The base rectangle of the map's point encoding: every stored point counts from one of its
-// corners (top is the larger vertical value).
-struct TGisBaseRect
-{
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Right = 0;
-    qint32 Bottom = 0;
-};
 
 // Inflates stored point slices (zlib streams without their two header bytes). One inflater serves
 // any number of slices, so a load sets up zlib once.

@@ -58,7 +58,7 @@ std::optional<Entry> makeEntry(quint8 flag, qint64 a, qint64 b)
 
 } // namespace
 
-PointRecordWriter::PointRecordWriter(const BaseRect &base) : m_base(base) {}
+PointRecordWriter::PointRecordWriter(const TGisBaseRect &base) : m_base(base) {}
 
 QByteArray PointRecordWriter::encodeRecord(const QList<Point> &points) const
 {
@@ -77,8 +77,8 @@ QByteArray PointRecordWriter::encodeRecord(const QList<Point> &points) const
         const qint64 h = points[i].horizontal;
         const qint64 v = points[i].vertical;
         const std::array<std::optional<Entry>, 3> candidates = {
-            makeEntry(0, h - m_base.left, m_base.top - v),
-            makeEntry(FromBottomRight, m_base.right - h, v - m_base.bottom),
+            makeEntry(0, h - m_base.Left, m_base.Top - v),
+            makeEntry(FromBottomRight, m_base.Right - h, v - m_base.Bottom),
             // The first entry always counts from the base rectangle, whatever its flag says.
             i > 0 ? makeEntry(Absolute, h, v) : std::nullopt,
         };
@@ -115,7 +115,7 @@ QByteArray PointRecordWriter::deflateWithoutHeader(const QByteArray &data)
     return out.mid(2, static_cast<qsizetype>(size) - 2);
 }
 
-PointBlobBuilder::PointBlobBuilder(const PointRecordWriter::BaseRect &base) : m_writer(base) {}
+PointBlobBuilder::PointBlobBuilder(const TGisBaseRect &base) : m_writer(base) {}
 
 PointBlobBuilder::SliceRef PointBlobBuilder::addPoints(const QList<PointRecordWriter::Point> &points)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/GisBaseRect.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -15,15 +17,6 @@
 class PointRecordWriter
 {
 public:
-    // The base rectangle the offsets count from (top is the larger vertical value).
-    struct BaseRect
-    {
-        qint32 left = 0;
-        qint32 top = 0;
-        qint32 right = 0;
-        qint32 bottom = 0;
-    };
-
     // One stored point in whole map units.
     struct Point
     {
@@ -39,9 +32,9 @@ public:
         Absolute = 0x80,
     };
 
-    explicit PointRecordWriter(const BaseRect &base);
+    explicit PointRecordWriter(const TGisBaseRect &base);
 
-    const BaseRect &base() const { return m_base; }
+    const TGisBaseRect &base() const { return m_base; }
 
     // The uncompressed record. Each point takes the shortest entry among "offsets from top-left",
     // "offsets from bottom-right" and (after the first point) "absolute"; on equal lengths the
@@ -56,7 +49,7 @@ public:
     static QByteArray deflateWithoutHeader(const QByteArray &data);
 
 private:
-    BaseRect m_base;
+    TGisBaseRect m_base;
 };
 
 // Collects the slices of many objects into the main record's blob.
@@ -70,7 +63,7 @@ public:
         qint32 length = 0;
     };
 
-    explicit PointBlobBuilder(const PointRecordWriter::BaseRect &base);
+    explicit PointBlobBuilder(const TGisBaseRect &base);
 
     SliceRef addPoints(const QList<PointRecordWriter::Point> &points);
     SliceRef addSlice(const QByteArray &slice);

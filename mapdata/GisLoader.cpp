@@ -212,8 +212,7 @@ void LoadMap(TGisProject *project, TData &data, TTransInfo &transport)
     AddStandardStyles(*project);
     const TGisBusyGuard busy(*project);
 
-    const TData::TBaseRect rect = data.GetBaseRect();
-    const TGisBaseRect base{rect.left, rect.top, rect.right, rect.bottom};
+    const TGisBaseRect base = data.GetBaseRect();
 
     QByteArray mainBuffer;
     if (!data.ibqMainObj.isActive())

@@ -155,21 +155,21 @@ void TData::SetUpQueries()
     }));
 }
 
-TData::TBaseRect TData::GetBaseRect()
+TGisBaseRect TData::GetBaseRect()
 {
     ibsAllObjMinRect.exec();
-    TBaseRect rect;
-    rect.left = static_cast<int>(ibsAllObjMinRect.output(QStringLiteral("m_left")).asInt());
-    rect.top = static_cast<int>(ibsAllObjMinRect.output(QStringLiteral("m_top")).asInt());
-    rect.right = static_cast<int>(ibsAllObjMinRect.output(QStringLiteral("m_right")).asInt());
-    rect.bottom = static_cast<int>(ibsAllObjMinRect.output(QStringLiteral("m_bottom")).asInt());
+    TGisBaseRect rect;
+    rect.Left = static_cast<qint32>(ibsAllObjMinRect.output(QStringLiteral("m_left")).asInt());
+    rect.Top = static_cast<qint32>(ibsAllObjMinRect.output(QStringLiteral("m_top")).asInt());
+    rect.Right = static_cast<qint32>(ibsAllObjMinRect.output(QStringLiteral("m_right")).asInt());
+    rect.Bottom = static_cast<qint32>(ibsAllObjMinRect.output(QStringLiteral("m_bottom")).asInt());
     return rect;
 }
 
 TData::TMapSize TData::GetMapSize()
 {
-    const TBaseRect rect = GetBaseRect();
-    return {static_cast<double>(rect.right) - rect.left, static_cast<double>(rect.top) - rect.bottom};
+    const TGisBaseRect rect = GetBaseRect();
+    return {static_cast<double>(rect.Right) - rect.Left, static_cast<double>(rect.Top) - rect.Bottom};
 }
 
 TData::TSizeCorrection TData::FitSizeToMapAspect(int w, int h)

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/StoredProc.h"
 #include "db/Transaction.h"
+#include "map/GisBaseRect.h"
 #include "map/GisTagReader.h"
 
 #include <QString>
@@ -31,14 +32,7 @@ public:
     void ibdGisBeforeConnect(db::Connection &connection);
 
     // The base rectangle of the point encoding (ALL_OBJ_MIN_RECT_GEO).
-    struct TBaseRect
-    {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
-    TBaseRect GetBaseRect();
+    TGisBaseRect GetBaseRect();
 
     struct TMapSize
     {

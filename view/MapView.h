@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/GisBaseRect.h"
 #include "map/GisGeometry.h"
 #include "map/GisLanguage.h"
 #include "map/GisViewport.h"
@@ -40,19 +41,10 @@ enum TMapTool : int {
     toolAddNote = 6,
 };
 
-// The base rectangle of the map database (the origin of the point encoding) in whole map units.
-struct TMapBaseRect
-{
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-
 // What the map set-up needs from the load of the map.
 struct TMapLoadInfo
 {
-    TMapBaseRect BaseRect;
+    TGisBaseRect BaseRect;
     qint64 LoadStartMs = 0; // milliseconds since the epoch
     qint64 LoadEndMs = 0;
 };

@@ -32,7 +32,7 @@ std::optional<int> RoundToInt32(double value)
 
 } // namespace
 
-QSize MiniMapThumbnailSize(const TMapBaseRect &base)
+QSize MiniMapThumbnailSize(const TGisBaseRect &base)
 {
     const double wide = static_cast<double>(base.Right) - base.Left;
     const double high = static_cast<double>(base.Top) - base.Bottom;
@@ -58,7 +58,7 @@ std::optional<TPixelBox> MiniMapViewBox(const TGisRect &extent, const TGisPoint 
     return TPixelBox{*left, *top, *right, *bottom};
 }
 
-TGisPoint MiniMapClickPoint(const TMapBaseRect &base, int x, int y, int width, int height)
+TGisPoint MiniMapClickPoint(const TGisBaseRect &base, int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return MakePoint(base.Top, base.Left);
@@ -81,7 +81,7 @@ TMiniMapForm::TMiniMapForm(TMapView &view, QWidget *parent) : TStdGisForm(parent
     // Sized once to the thumbnail; no resizing afterwards.
     QSize picture = m_view.Thumbnail().size();
     if (picture.isEmpty())
-        picture = MiniMapThumbnailSize(TMapBaseRect{});
+        picture = MiniMapThumbnailSize(TGisBaseRect{});
     const QSize frame = size() - PanelMain()->size();
     const QSize wanted = picture + frame;
     setMinimumSize(0, 0);

@@ -2,9 +2,9 @@
 
 #include "app/PictureButton.h"
 #include "base/LoadProgress.h"
+#include "tests/support/ModalWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -35,30 +35,6 @@ void DisposeSplash()
     if (TSplashForm *splash = SplashForm())
         splash->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs action once the start-up window has become the modal window; closes it after a long wait so
-// that a failing test cannot hang.
-void WhenModal(std::function<void(TSplashForm *)> action)
-{
-    auto *timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, action] {
-        TSplashForm *splash = SplashForm();
-        if (splash && splash->isVisible() && QApplication::activeModalWidget() == splash) {
-            timer->deleteLater();
-            timer->stop();
-            action(splash);
-        } else if (started->elapsed() > 10000) {
-            timer->deleteLater();
-            timer->stop();
-            ADD_FAILURE() << "the start-up window never became modal";
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        }
-    });
-    timer->start(5);
 }
 
 class SplashTest : public ::testing::Test
@@ -232,7 +208,7 @@ TEST_F(SplashTest, ConfirmationShowsOkModallyAndEndsWhenClicked)
     ASSERT_TRUE(splash);
 
     bool checked = false;
-    WhenModal([&](TSplashForm *shown) {
+    test::WhenModalShows<TSplashForm>("the start-up window", [&](TSplashForm *shown) {
         checked = true;
         EXPECT_EQ(shown, splash.data());
         EXPECT_TRUE(splash->isVisible());
@@ -258,7 +234,8 @@ TEST_F(SplashTest, EnterConfirmsThroughTheDefaultButton)
     ASSERT_TRUE(splash);
     int result = -1;
     QObject::connect(splash.data(), &QDialog::finished, [&](int code) { result = code; });
-    WhenModal([](TSplashForm *shown) { QTest::keyClick(shown, Qt::Key_Return); });
+    test::WhenModalShows<TSplashForm>("the start-up window",
+                                      [](TSplashForm *shown) { QTest::keyClick(shown, Qt::Key_Return); });
     ConfirmSplashLoading();
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(SplashForm(), nullptr);

@@ -4,10 +4,10 @@
 #include "base/Cp1251.h"
 #include "base/Settings.h"
 #include "mapdata/TData.h"
+#include "tests/support/ModalWait.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -72,29 +72,6 @@ TEST(DeleteInfoArticles, MissingTemporaryFolderIsNoError)
     SetSettingsFilePath(QString());
 }
 
-// Runs action on the login dialog once it is the modal window; gives up after a long wait.
-void WhenLoginDialogShows(std::function<void(LoginDialog *)> action)
-{
-    auto *timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, action] {
-        auto *dialog = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        } else if (started->elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no login dialog";
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        }
-    });
-    timer->start(5);
-}
-
 TEST(LoginDialog, PrefilledUserAndHiddenPassword)
 {
     QTemporaryDir dir;
@@ -107,7 +84,7 @@ TEST(LoginDialog, PrefilledUserAndHiddenPassword)
     InstallLoginDialog(data, &cancelled);
     {
         SCOPED_TRACE("cancel");
-        WhenLoginDialogShows([](LoginDialog *dialog) {
+        test::WhenModalShows<LoginDialog>("the login dialog", [](LoginDialog *dialog) {
             EXPECT_EQ(dialog->userEdit()->text(), QStringLiteral("Оператор"));
             EXPECT_EQ(dialog->passwordEdit()->echoMode(), QLineEdit::Password);
             dialog->reject();
@@ -118,7 +95,7 @@ TEST(LoginDialog, PrefilledUserAndHiddenPassword)
     {
         SCOPED_TRACE("answered: the typed password goes to the engine, which then fails on the missing file");
         cancelled = false;
-        WhenLoginDialogShows([](LoginDialog *dialog) {
+        test::WhenModalShows<LoginDialog>("the login dialog", [](LoginDialog *dialog) {
             QTest::keyClicks(dialog->passwordEdit(), QStringLiteral("masterkey"));
             EXPECT_EQ(dialog->password(), QStringLiteral("masterkey"));
             dialog->accept();

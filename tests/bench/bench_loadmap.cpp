@@ -6,10 +6,10 @@
 // large demo city when the demo city generator has been built.
 
 #include "db/Connection.h"
-#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 #include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
 
@@ -52,7 +52,7 @@ private:
 // A city of n object rows on a 20 km square: buildings, streets, areas, stops and routes.
 void WriteCity(const QString &file, int n)
 {
-    const MapDatabaseBuilder::BaseRect base{0, 20000, 20000, 0};
+    const TGisBaseRect base{0, 20000, 20000, 0};
     MapDatabaseBuilder city(base);
     city.AddLayer(99, 1, 3);
     city.AddLayer(6, 2, 9);

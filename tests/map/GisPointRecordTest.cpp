@@ -304,11 +304,6 @@ QByteArray StoredSlice(const QByteArray &data)
     return out.mid(2);
 }
 
-PointRecordWriter::BaseRect WriterBase()
-{
-    return {kBase.Left, kBase.Top, kBase.Right, kBase.Bottom};
-}
-
 QList<PointRecordWriter::Point> SomePoints(int n)
 {
     QList<PointRecordWriter::Point> points;
@@ -319,7 +314,7 @@ QList<PointRecordWriter::Point> SomePoints(int n)
 
 TEST(InflatePointSlice, WriterSlicesComeBackWhole)
 {
-    const PointRecordWriter writer(WriterBase());
+    const PointRecordWriter writer(kBase);
     for (int n : {1, 2, 50, 3000}) {
         SCOPED_TRACE(n);
         const QList<PointRecordWriter::Point> points = SomePoints(n);
@@ -329,7 +324,7 @@ TEST(InflatePointSlice, WriterSlicesComeBackWhole)
 
 TEST(InflatePointSlice, AMissingCheckValueDoesNotMatter)
 {
-    const PointRecordWriter writer(WriterBase());
+    const PointRecordWriter writer(kBase);
     const QList<PointRecordWriter::Point> points = SomePoints(40);
     const QByteArray slice = writer.encodeSlice(points);
     EXPECT_EQ(Inflate(slice.left(slice.size() - 4)), writer.encodeRecord(points));
@@ -340,7 +335,7 @@ TEST(InflatePointSlice, AMissingCheckValueDoesNotMatter)
 
 TEST(InflatePointSlice, ACutOrBrokenStreamKeepsWhatCameOutBeforeTheError)
 {
-    const PointRecordWriter writer(WriterBase());
+    const PointRecordWriter writer(kBase);
     const QByteArray record = writer.encodeRecord(SomePoints(100));
     const QByteArray slice = StoredSlice(record);
 
@@ -376,7 +371,7 @@ TEST(InflatePointSlice, GarbageAndEmptySlicesGiveNothingOrAPrefix)
 
 TEST(InflatePointSlice, OneInflaterServesManySlicesWhateverCameBefore)
 {
-    const PointRecordWriter writer(WriterBase());
+    const PointRecordWriter writer(kBase);
     const QList<PointRecordWriter::Point> points = SomePoints(60);
     const QByteArray good = writer.encodeSlice(points);
     const QByteArray record = writer.encodeRecord(points);
@@ -394,7 +389,7 @@ TEST(InflatePointSlice, OneInflaterServesManySlicesWhateverCameBefore)
 TEST(InflatePointSlice, StopsOnceTheRecordIsComplete)
 {
     // A record followed by a megabyte of zeros: only the record's bytes are needed.
-    const PointRecordWriter writer(WriterBase());
+    const PointRecordWriter writer(kBase);
     const QByteArray record = writer.encodeRecord(SomePoints(10));
     const QByteArray slice = PointRecordWriter::deflateWithoutHeader(record + QByteArray(1 << 20, '\0'));
     const QByteArray out = Inflate(slice);

@@ -51,19 +51,9 @@ public:
     std::function<void(int)> onPosition;
 };
 
-class GisLoaderTest : public test::DatabaseTest
+class GisLoaderTest : public test::DataModuleTest<TData>
 {
 protected:
-    void Connect()
-    {
-        data = std::make_unique<TData>();
-        data->ibdGis.setBeforeConnect([this](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(db.path());
-        });
-        data->Connect();
-    }
-
     void Load(const MapDatabaseBuilder &builder)
     {
         builder.Write(db.connection());
@@ -91,7 +81,6 @@ protected:
         EXPECT_FALSE(MapLoading());
     }
 
-    std::unique_ptr<TData> data;
     TGisProject project;
     TTransInfo transport;
 };
@@ -215,10 +204,7 @@ TEST_F(GisLoaderTest, WithoutExactlyOneMainRecordObjectsHaveNoPoints)
         builder.Write(fresh.connection());
 
         TData module;
-        module.ibdGis.setBeforeConnect([&fresh](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(fresh.path());
-        });
+        module.ibdGis.setBeforeConnect(test::ConnectTo(fresh.path()));
         module.Connect();
         TGisProject map;
         TTransInfo index;
@@ -314,10 +300,7 @@ TEST_F(GisLoaderTest, ASliceOutsideTheBlobEndsTheLoadNamingTheObject)
         builder.Write(fresh.connection());
 
         TData module;
-        module.ibdGis.setBeforeConnect([&fresh](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(fresh.path());
-        });
+        module.ibdGis.setBeforeConnect(test::ConnectTo(fresh.path()));
         module.Connect();
         RecordingBar bar;
         TGisProject map;

@@ -22,11 +22,11 @@ class MapDatabaseBuilder
 {
 public:
     using Point = PointRecordWriter::Point;
-    using BaseRect = PointRecordWriter::BaseRect;
 
-    explicit MapDatabaseBuilder(const BaseRect &base = {100, 900, 500, 300}) : m_blob(base), m_base(base) {}
+    explicit MapDatabaseBuilder(const TGisBaseRect &base = {100, 900, 500, 300}) : m_blob(base), m_base(base)
+    {}
 
-    const BaseRect &base() const { return m_base; }
+    const TGisBaseRect &base() const { return m_base; }
     const QByteArray &blob() const { return m_blob.blob(); }
 
     void AddLayer(int code, int pos, int gpt) { m_layers.push_back({code, pos, gpt}); }
@@ -93,10 +93,10 @@ public:
                                       "OBJ_MIN_BOTTOM, OBJ_MIN_RIGHT, "
                                       "OBJ_MAX_TOP, OBJ_MAX_BOTTOM) values (:code, :layer, :top, :left, "
                                       ":bottom, :right, :offset, :length)"));
-        objects.setParam(QStringLiteral("top"), QString::number(m_base.top));
-        objects.setParam(QStringLiteral("left"), QString::number(m_base.left));
-        objects.setParam(QStringLiteral("bottom"), QString::number(m_base.bottom));
-        objects.setParam(QStringLiteral("right"), QString::number(m_base.right));
+        objects.setParam(QStringLiteral("top"), QString::number(m_base.Top));
+        objects.setParam(QStringLiteral("left"), QString::number(m_base.Left));
+        objects.setParam(QStringLiteral("bottom"), QString::number(m_base.Bottom));
+        objects.setParam(QStringLiteral("right"), QString::number(m_base.Right));
         for (const ObjectRow &row : m_objects) {
             objects.setParam(QStringLiteral("code"), QString::number(row.code));
             if (row.layer)
@@ -158,7 +158,7 @@ private:
     };
 
     PointBlobBuilder m_blob;
-    BaseRect m_base;
+    TGisBaseRect m_base;
     int m_mainRecords = 1;
     std::vector<Layer> m_layers;
     std::vector<ObjectRow> m_objects;

@@ -9,19 +9,9 @@
 
 namespace {
 
-class TDataTest : public test::DatabaseTest
+class TDataTest : public test::DataModuleTest<TData>
 {
 protected:
-    void Connect()
-    {
-        data = std::make_unique<TData>();
-        data->ibdGis.setBeforeConnect([this](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(db.path());
-        });
-        data->Connect();
-    }
-
     // Values of one column over a query's rows, read through the fixture's own connection.
     QStringList Column(const QString &sql, const QString &field)
     {
@@ -34,8 +24,6 @@ protected:
             values << query.fieldByName(field).asString();
         return values;
     }
-
-    std::unique_ptr<TData> data;
 };
 
 TEST_F(TDataTest, BaseRectangleAndMapSize)
@@ -44,11 +32,11 @@ TEST_F(TDataTest, BaseRectangleAndMapSize)
     builder.AddObject(1, 30, {});
     builder.Write(db.connection());
     Connect();
-    const TData::TBaseRect base = data->GetBaseRect();
-    EXPECT_EQ(base.left, 100);
-    EXPECT_EQ(base.top, 900);
-    EXPECT_EQ(base.right, 500);
-    EXPECT_EQ(base.bottom, 300);
+    const TGisBaseRect base = data->GetBaseRect();
+    EXPECT_EQ(base.Left, 100);
+    EXPECT_EQ(base.Top, 900);
+    EXPECT_EQ(base.Right, 500);
+    EXPECT_EQ(base.Bottom, 300);
     const TData::TMapSize size = data->GetMapSize();
     EXPECT_EQ(size.width, 400);
     EXPECT_EQ(size.height, 600);

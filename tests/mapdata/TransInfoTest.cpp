@@ -1,9 +1,9 @@
 #include "map/TransInfo.h"
 
-#include "mapdata/GisLoader.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 #include "map/GisTagReader.h"
+#include "mapdata/GisLoader.h"
 #include "mapdata/TData.h"
 #include "tests/mapdata/MapDatabaseBuilder.h"
 #include "tests/support/TempDatabase.h"
@@ -208,10 +208,7 @@ protected:
         builder.AddLink(1, 900, 802);
         builder.AddLink(1, 900, 801);
         builder.Write(db.connection());
-        data.ibdGis.setBeforeConnect([this](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(db.path());
-        });
+        data.ibdGis.setBeforeConnect(test::ConnectTo(db.path()));
         data.Connect();
         ASSERT_EQ(TData::instance(), &data);
     }

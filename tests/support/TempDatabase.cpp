@@ -60,6 +60,14 @@ QString templateDatabase()
 
 } // namespace
 
+std::function<void(db::Connection &)> ConnectTo(const QString &fileName)
+{
+    return [fileName](db::Connection &connection) {
+        connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        connection.setDatabaseName(fileName);
+    };
+}
+
 void TempDatabase::CopySchemaDatabaseTo(const QString &fileName)
 {
     QFile::remove(fileName);
@@ -75,8 +83,7 @@ TempDatabase::TempDatabase() : m_dir(QDir::tempPath() + QStringLiteral("/orienti
         throw db::Error(QStringLiteral("Cannot create a temporary folder"));
     CopySchemaDatabaseTo(path());
     m_connection = std::make_unique<db::Connection>();
-    m_connection->setDatabaseName(path());
-    m_connection->setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+    ConnectTo(path())(*m_connection);
     m_connection->open();
     m_transaction = std::make_unique<db::Transaction>(
         *m_connection, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),

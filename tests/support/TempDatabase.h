@@ -8,10 +8,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
+
+// Points a connection at a test database file as user SYSDBA; as a handler, it fills in a data
+// module's connection just before the module connects.
+std::function<void(db::Connection &)> ConnectTo(const QString &fileName);
 
 // A fresh database file with the complete schema in a temporary folder of its own, an open
 // connection to it (user SYSDBA, WIN1251) and a read-write transaction ("read_committed",
@@ -49,6 +54,21 @@ class DatabaseTest : public ::testing::Test
 {
 protected:
     TempDatabase db;
+};
+
+// The same with a data module (TData or another with a connection ibdGis and Connect()) that
+// connects to the test's database, as the program's does, when the test calls Connect().
+template <typename DataModule> class DataModuleTest : public DatabaseTest
+{
+protected:
+    void Connect()
+    {
+        data = std::make_unique<DataModule>();
+        data->ibdGis.setBeforeConnect(ConnectTo(db.path()));
+        data->Connect();
+    }
+
+    std::unique_ptr<DataModule> data;
 };
 
 } // namespace test

@@ -4,10 +4,10 @@
 // into a project the way the program does.
 
 #include "db/Connection.h"
-#include "mapdata/GisLoader.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 #include "tests/support/TempDatabase.h"
 #include "tools/gencity/CityGenerator.h"
 #include "tools/gencity/DatabaseWriter.h"
@@ -26,8 +26,7 @@ inline QString SmallDemoCityFile()
         const QString name = folder.filePath(QStringLiteral("small.fdb"));
         TempDatabase::CopySchemaDatabaseTo(name);
         db::Connection connection;
-        connection.setDatabaseName(name);
-        connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        ConnectTo(name)(connection);
         connection.open();
         gencity::DatabaseWriter(gencity::generateCity(gencity::CitySize::Small, 1)).write(connection);
         connection.close();
@@ -41,10 +40,7 @@ struct LoadedDemoMap
 {
     explicit LoadedDemoMap(const QString &file)
     {
-        data.ibdGis.setBeforeConnect([file](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(file);
-        });
+        data.ibdGis.setBeforeConnect(ConnectTo(file));
         data.Connect();
         project.SetTagReader(&data);
         LoadMap(&project, data, transport);

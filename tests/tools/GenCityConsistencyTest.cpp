@@ -145,11 +145,11 @@ TEST_F(GenCityConsistency, EveryPointSliceDecodesInsideTheBaseRectangleAndMatche
     const QByteArray blob = mainBlob();
     ASSERT_FALSE(blob.isEmpty());
     const TGisBaseRect base = baseRect();
-    const PointRecordWriter::BaseRect written = gencity::DatabaseWriter::baseRect(*s_city);
-    EXPECT_EQ(base.Left, written.left);
-    EXPECT_EQ(base.Top, written.top);
-    EXPECT_EQ(base.Right, written.right);
-    EXPECT_EQ(base.Bottom, written.bottom);
+    const TGisBaseRect written = gencity::DatabaseWriter::baseRect(*s_city);
+    EXPECT_EQ(base.Left, written.Left);
+    EXPECT_EQ(base.Top, written.Top);
+    EXPECT_EQ(base.Right, written.Right);
+    EXPECT_EQ(base.Bottom, written.Bottom);
 
     TGisProject project;
     int decoded = 0;

@@ -25,10 +25,7 @@ protected:
         s_database = std::make_unique<test::TempDatabase>();
         gencity::DatabaseWriter(*s_city).write(s_database->connection());
         s_data = std::make_unique<TData>();
-        s_data->ibdGis.setBeforeConnect([](db::Connection &connection) {
-            connection.setParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-            connection.setDatabaseName(s_database->path());
-        });
+        s_data->ibdGis.setBeforeConnect(test::ConnectTo(s_database->path()));
         s_data->Connect();
         s_project = std::make_unique<TGisProject>();
         s_project->SetTagReader(s_data.get());
@@ -99,9 +96,9 @@ TEST_F(GenCityLoad, EveryObjectLoadsWithItsKindAndItsPoints)
         }
         EXPECT_TRUE(PointArraysEqual(object->Points(), wanted));
     }
-    const PointRecordWriter::BaseRect base = gencity::DatabaseWriter::baseRect(*s_city);
+    const TGisBaseRect base = gencity::DatabaseWriter::baseRect(*s_city);
     EXPECT_TRUE(
-        RectsEqual(s_project->Extent(), MakeRectFromSides(base.top, base.left, base.bottom, base.right)));
+        RectsEqual(s_project->Extent(), MakeRectFromSides(base.Top, base.Left, base.Bottom, base.Right)));
 }
 
 TEST_F(GenCityLoad, LabelsReadNamesNumbersAndKindsInBothLanguages)

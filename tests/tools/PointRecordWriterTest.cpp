@@ -10,7 +10,6 @@
 namespace {
 
 using Point = PointRecordWriter::Point;
-using BaseRect = PointRecordWriter::BaseRect;
 
 // Reads a little-endian field the way the map reader does: a 2-byte field is unsigned, a 4-byte
 // field signed.
@@ -24,7 +23,7 @@ qint32 readField(const QByteArray &bytes, int &pos, int width)
 }
 
 // Decoder of an inflated point record, written from the format table.
-QList<Point> decodeRecord(const QByteArray &record, const BaseRect &base)
+QList<Point> decodeRecord(const QByteArray &record, const TGisBaseRect &base)
 {
     QList<Point> points;
     int pos = 0;
@@ -41,11 +40,11 @@ QList<Point> decodeRecord(const QByteArray &record, const BaseRect &base)
             p.horizontal = a;
             p.vertical = b;
         } else if (flag & 0x02) {
-            p.horizontal = base.right - a;
-            p.vertical = base.bottom + b;
+            p.horizontal = base.Right - a;
+            p.vertical = base.Bottom + b;
         } else {
-            p.horizontal = base.left + a;
-            p.vertical = base.top - b;
+            p.horizontal = base.Left + a;
+            p.vertical = base.Top - b;
         }
         points.append(p);
     }
@@ -76,7 +75,7 @@ QByteArray inflateSlice(const QByteArray &slice, bool *cleanEnd = nullptr)
     return out;
 }
 
-const BaseRect kBase{100, 900, 500, 300};
+const TGisBaseRect kBase{100, 900, 500, 300};
 
 struct EntryCase
 {
@@ -169,7 +168,7 @@ TEST(PointRecordWriter, CountWidthFollowsTheNumberOfPoints)
 TEST(PointRecordWriter, RejectsPointsNoEntryCanExpress)
 {
     // 4e9 from both corners: no 32-bit offset reaches it, and a first entry cannot be absolute.
-    const BaseRect farWest{-2000000000, 0, -2000000000, 0};
+    const TGisBaseRect farWest{-2000000000, 0, -2000000000, 0};
     const PointRecordWriter writer(farWest);
     EXPECT_THROW(writer.encodeRecord({Point{0, 2000000000}}), std::invalid_argument);
     // As a second point the absolute form expresses it.

@@ -20,7 +20,7 @@ namespace viewtest {
 
 // The city of the tests: a park filling the base rectangle (4000 wide, 2000 high, centred on the
 // map point (10000, 10000)) and a few buildings with codes 201.. in it.
-inline constexpr TMapBaseRect kBase{8000, 11000, 12000, 9000};
+inline constexpr TGisBaseRect kBase{8000, 11000, 12000, 9000};
 inline constexpr int kParkLayer = 3;
 inline constexpr int kBuildingLayer = 33;
 inline constexpr int kUserLayer = 1000;

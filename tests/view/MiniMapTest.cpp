@@ -15,7 +15,7 @@ TEST(MiniMapArithmeticTest, ThumbnailIs160HighAndAsWideAsTheBaseRectangleAsks)
 {
     const struct
     {
-        TMapBaseRect base;
+        TGisBaseRect base;
         QSize size;
     } cases[] = {
         {{8000, 11000, 12000, 9000}, QSize(320, 160)}, // twice as wide as high
@@ -53,7 +53,7 @@ TEST(MiniMapArithmeticTest, ViewBoxScalesTheViewToTheThumbnail)
 
 TEST(MiniMapArithmeticTest, ClickPointUsesIntegerDivisionOfTheBaseRectangle)
 {
-    const TMapBaseRect base{8000, 11000, 12000, 9000};
+    const TGisBaseRect base{8000, 11000, 12000, 9000};
     const struct
     {
         QPoint click;

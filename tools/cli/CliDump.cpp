@@ -6,11 +6,11 @@
 #include "CliOptions.h"
 #include "db/DbError.h"
 #include "map/GisLayers.h"
-#include "mapdata/GisLoader.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 
 #include <cstdio>
 #include <functional>
@@ -33,14 +33,14 @@ bool Attempt(QString &error, const std::function<void()> &step)
     return false;
 }
 
-QByteArray SummaryLine(const TGisProject &project, const TData::TBaseRect &base)
+QByteArray SummaryLine(const TGisProject &project, const TGisBaseRect &base)
 {
     const TGisRect &extent = project.Extent();
     QByteArray line = "{\"objects\":" + JsonNumber(project.ObjectCount());
     line += ",\"extent\":[" + JsonNumber(extent.Top()) + ',' + JsonNumber(extent.Left()) + ',' +
             JsonNumber(extent.Bottom()) + ',' + JsonNumber(extent.Right()) + ']';
-    line += ",\"base\":[" + JsonNumber(base.left) + ',' + JsonNumber(base.top) + ',' +
-            JsonNumber(base.right) + ',' + JsonNumber(base.bottom) + ']';
+    line += ",\"base\":[" + JsonNumber(base.Left) + ',' + JsonNumber(base.Top) + ',' +
+            JsonNumber(base.Right) + ',' + JsonNumber(base.Bottom) + ']';
     line += ",\"layers\":[";
     const TGisLayers &layers = project.Layers();
     for (int i = 0; i < layers.LayerCount(); ++i) {
@@ -107,7 +107,7 @@ int RunDump(const CliArguments &arguments)
 
     QString error;
     Attempt(error, [&] { LoadMap(&project); });
-    TData::TBaseRect base;
+    TGisBaseRect base;
     Attempt(error, [&] { base = data.GetBaseRect(); }); // after a failed load its error is the one kept
 
     WriteJsonLine(SummaryLine(project, base));

@@ -97,22 +97,22 @@ void DatabaseWriter::step(const QString &text) const
         m_progress(text);
 }
 
-PointRecordWriter::BaseRect DatabaseWriter::baseRect(const CityModel &model)
+TGisBaseRect DatabaseWriter::baseRect(const CityModel &model)
 {
-    PointRecordWriter::BaseRect base{std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    TGisBaseRect base{std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(),
+                      std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
     bool any = false;
     for (const MapObject &o : model.objects) {
         for (const QPointF &p : o.points) {
             const PointRecordWriter::Point g = model.gridPoint(p);
-            base.left = std::min(base.left, g.horizontal);
-            base.right = std::max(base.right, g.horizontal);
-            base.top = std::max(base.top, g.vertical);
-            base.bottom = std::min(base.bottom, g.vertical);
+            base.Left = std::min(base.Left, g.horizontal);
+            base.Right = std::max(base.Right, g.horizontal);
+            base.Top = std::max(base.Top, g.vertical);
+            base.Bottom = std::min(base.Bottom, g.vertical);
             any = true;
         }
     }
-    return any ? base : PointRecordWriter::BaseRect{};
+    return any ? base : TGisBaseRect{};
 }
 
 void DatabaseWriter::writeNewFile(const QString &fileName)
@@ -221,7 +221,7 @@ void DatabaseWriter::writeRows(db::Connection &connection)
 
     step(QStringLiteral("map objects"));
     {
-        const PointRecordWriter::BaseRect base = baseRect(m);
+        const TGisBaseRect base = baseRect(m);
         PointBlobBuilder blob(base);
         Insert objects(connection, transaction, QStringLiteral("OBJECTS"),
                        cols({"OBJ_CODE", "OBJ_ID", "LA_CODE", "OBJ_MIN_TOP", "OBJ_MIN_LEFT", "OBJ_MIN_BOTTOM",

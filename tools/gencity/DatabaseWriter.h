@@ -30,7 +30,7 @@ public:
 
     // The base rectangle of the point encoding: the bounding box of every object's points, as
     // the database's procedure computes it from the rows' rectangles.
-    static PointRecordWriter::BaseRect baseRect(const CityModel &model);
+    static TGisBaseRect baseRect(const CityModel &model);
 
 private:
     void step(const QString &text) const;
