@@ -67,7 +67,7 @@ void CheckTable(const std::vector<PFEWrec> &entries)
         // The first entry with the code, as a search from the start finds it.
         const auto first = std::find_if(entries.begin(), entries.end(),
                                         [&](const PFEWrec &e) { return e.PredCode == entries[i].PredCode; });
-        if (found != &*first)
+        if (!found || found - table.Entries().data() != first - entries.begin())
             std::abort();
     }
 }
