@@ -9,6 +9,7 @@
 #include "base/MemoryStatus.h"
 #include "base/Settings.h"
 #include "base/StartupLog.h"
+#include "directory/TDM.h"
 #include "mapdata/TData.h"
 
 #include <QApplication>
@@ -44,8 +45,10 @@ void FixNumberFormat()
 
 void DeleteInfoArticles()
 {
-    for (const QString &file : ListFiles(TempFolderPrefix() + QStringLiteral("*.chm")))
-        QFile::remove(file);
+    for (const QString &extension : InfoArticleExtensions()) {
+        for (const QString &file : ListFiles(TempFolderPrefix() + u'*' + extension))
+            QFile::remove(file);
+    }
 }
 
 void InstallLoginDialog(TData &data, bool *cancelled)

@@ -13,8 +13,8 @@ int RunOrientir(int argc, char **argv);
 // separator, whatever the user's locale says.
 void FixNumberFormat();
 
-// Deletes the enterprise info articles (TempFolderPrefix() + anything + ".chm"); a file that cannot
-// be deleted is skipped.
+// Deletes the enterprise info articles (TempFolderPrefix() + anything + an article extension:
+// ".chm", ".html", ".txt"); a file that cannot be deleted is skipped.
 void DeleteInfoArticles();
 
 // Lets the database ask for user and password with the login dialog; cancelled tells afterwards

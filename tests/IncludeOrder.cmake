@@ -3,7 +3,7 @@
 # it, never of a layer above. Run as: cmake -DSOURCE_DIR=<repository> -P IncludeOrder.cmake
 set(layers base db map mapdata render forms view directory app tools)
 # Folders that are not named after a layer, and the layer whose rank they take.
-set(ranked_folders "tests/support=db" "tests/window=app" "tests/bench=tools" "tests/fuzz=mapdata")
+set(ranked_folders "tests/support=db" "tests/window=app" "tests/bench=tools" "tests/fuzz=directory")
 
 function(rank_of layer out)
   list(FIND layers "${layer}" rank)

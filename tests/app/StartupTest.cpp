@@ -50,7 +50,8 @@ TEST(DeleteInfoArticles, RemovesOnlyTheInfoArticles)
     ASSERT_TRUE(dir.isValid());
     SetSettingsFilePath(dir.filePath(QStringLiteral("orientir.ini")));
     WriteSetting(SettingKey::TempPath, QStringLiteral("  %1  ").arg(dir.path()));
-    for (const char *name : {"PInfo12.chm", "PInfo.chm", "PInfo7.txt", "Other.chm", "PInfo3.chm.bak"})
+    for (const char *name : {"PInfo12.chm", "PInfo.chm", "PInfo7.txt", "PInfo8.html", "Other.chm",
+                             "Other.html", "PInfo3.chm.bak", "PInfo4.htm", "PInfo5.pdf"})
         WriteFile(dir.filePath(QString::fromLatin1(name)), "x");
     QDir(dir.path()).mkpath(QStringLiteral("PInfoFolder.chm"));
 
@@ -58,8 +59,9 @@ TEST(DeleteInfoArticles, RemovesOnlyTheInfoArticles)
     SetSettingsFilePath(QString());
 
     QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, QStringList({QStringLiteral("Other.chm"), QStringLiteral("PInfo3.chm.bak"),
-                                 QStringLiteral("PInfo7.txt"), QStringLiteral("PInfoFolder.chm"),
+    EXPECT_EQ(left, QStringList({QStringLiteral("Other.chm"), QStringLiteral("Other.html"),
+                                 QStringLiteral("PInfo3.chm.bak"), QStringLiteral("PInfo4.htm"),
+                                 QStringLiteral("PInfo5.pdf"), QStringLiteral("PInfoFolder.chm"),
                                  QStringLiteral("orientir.ini")}));
 }
 

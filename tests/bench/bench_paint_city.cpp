@@ -11,6 +11,7 @@
 #include "mapdata/GisLoader.h"
 #include "mapdata/TData.h"
 #include "render/GisMapSurface.h"
+#include "tests/bench/BenchCities.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,60 +27,16 @@
 
 namespace {
 
-enum CityIndex : int { DefaultCity = 0, LargeCity = 1 };
-const char *const CityNames[] = {"default", "large"};
+using bench::CityFile;
+using bench::DefaultCity;
+using bench::LargeCity;
+using bench::MakeCity;
 
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
 constexpr double StreetScale = 10000;
 constexpr int PanStep = 20;      // pixels per move
 constexpr int PanLegFrames = 48; // moves in one direction before turning
-
-QString CacheFolder()
-{
-    const QString configured = qEnvironmentVariable("ORIENTIR_BENCH_CACHE");
-    return configured.isEmpty() ? QStringLiteral(ORIENTIR_BINARY_DIR "/bench-cache") : configured;
-}
-
-QString CityFile(int city)
-{
-    return QDir(CacheFolder())
-        .filePath(QStringLiteral("city-%1.fdb").arg(QLatin1StringView(CityNames[city])));
-}
-
-// The generator writes under a temporary name and renames at the end, so a file that exists is
-// complete. A city older than the generator is made again.
-bool MakeCity(int city)
-{
-    const QString file = CityFile(city);
-    const QString generator = QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity");
-    const QFileInfo generatorInfo(generator);
-    const QFileInfo cached(file);
-    if (cached.exists() && (!generatorInfo.exists() || cached.lastModified() >= generatorInfo.lastModified()))
-        return true;
-    if (!generatorInfo.isExecutable()) {
-        std::fprintf(stderr, "build orientir-gencity first (%s is missing)\n", qPrintable(generator));
-        return false;
-    }
-    if (!QDir().mkpath(CacheFolder())) {
-        std::fprintf(stderr, "cannot make the cache folder %s\n", qPrintable(CacheFolder()));
-        return false;
-    }
-    std::fprintf(stderr, "making the %s city in %s...\n", CityNames[city], qPrintable(file));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), QStringLiteral(ORIENTIR_TEST_ENGINE_ROOT));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(generator, {QStringLiteral("--size"), QLatin1StringView(CityNames[city]),
-                              QStringLiteral("--out"), file, QStringLiteral("--force")});
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        std::fprintf(stderr, "orientir-gencity failed\n");
-        return false;
-    }
-    return true;
-}
 
 // One loaded city painting into its own picture through a surface, as the main window paints into
 // its map buffer.
