@@ -2,7 +2,7 @@
 
 #include "app/ErrorBox.h"
 #include "app/MainForm.h"
-#include "app/PictureButton.h"
+#include "forms/PictureButton.h"
 #include "app/SplashForm.h"
 #include "base/Settings.h"
 #include "map/GisProject.h"

@@ -1,6 +1,6 @@
 #include "app/SplashForm.h"
 
-#include "app/PictureButton.h"
+#include "forms/PictureButton.h"
 #include "base/LoadProgress.h"
 
 #include <QApplication>
