@@ -36,3 +36,5 @@ const CliCommand *FindCliCommand(const QString &name);
 int RunDump(const CliArguments &arguments);
 int RunRender(const CliArguments &arguments);
 int RunExportGeoJson(const CliArguments &arguments);
+int RunSearch(const CliArguments &arguments);
+int RunList(const CliArguments &arguments);

@@ -4,7 +4,7 @@
 
 std::span<const CliCommand> CliCommands()
 {
-    static const std::array<CliCommand, 3> commands{{
+    static const std::array<CliCommand, 5> commands{{
         {"dump",
          "[--db FILE]",
          "load the map as the program does and print it as JSON lines: a summary, every object, every route "
@@ -29,6 +29,21 @@ std::span<const CliCommand> CliCommands()
          {QStringLiteral("--db"), QStringLiteral("--out")},
          {},
          &RunExportGeoJson},
+        {"search",
+         "--mode street|house|name|address|rubric|stop [--house TEXT] [--db FILE] TEXT",
+         "run one search of the search page and print the rows the result list would show, in its order, "
+         "one JSON object per line; the rubric mode prints the top rubrics of the filtered rubric list with "
+         "their sub-rubrics (\"--\" before a text that starts with \"--\")",
+         {QStringLiteral("--db"), QStringLiteral("--mode"), QStringLiteral("--house")},
+         {},
+         &RunSearch},
+        {"list",
+         "(--rubric CODE | --building OBJ_CODE | --start) [--db FILE]",
+         "print the enterprise rows of one rubric, of one building or of the start list, one JSON object per "
+         "line",
+         {QStringLiteral("--db"), QStringLiteral("--rubric"), QStringLiteral("--building")},
+         {QStringLiteral("--start")},
+         &RunList},
     }};
     return commands;
 }

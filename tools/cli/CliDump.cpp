@@ -6,11 +6,11 @@
 #include "CliOptions.h"
 #include "db/DbError.h"
 #include "map/GisLayers.h"
-#include "mapdata/GisLoader.h"
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
-#include "mapdata/TData.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
+#include "mapdata/TData.h"
 
 #include <cstdio>
 #include <functional>

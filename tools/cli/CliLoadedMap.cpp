@@ -3,8 +3,8 @@
 #include "CliCommand.h"
 #include "CliOptions.h"
 #include "db/DbError.h"
-#include "mapdata/GisLoader.h"
 #include "map/TransInfo.h"
+#include "mapdata/GisLoader.h"
 
 #include <exception>
 

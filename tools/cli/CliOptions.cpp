@@ -27,6 +27,11 @@ std::optional<CliArguments> ParseCliArguments(const CliCommand &command, const Q
     CliArguments arguments;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
+        // "--" ends the options: every word after it is a plain word, even one that starts with "--".
+        if (word == u"--") {
+            arguments.words.append(words.mid(i + 1));
+            break;
+        }
         if (!word.startsWith(QStringLiteral("--"))) {
             arguments.words.append(word);
             continue;
