@@ -159,10 +159,27 @@ QString FieldCondition(const QString &fieldExpression, const QString &searchText
 {
     if (searchText.contains(u'%'))
         return fieldExpression + QStringLiteral(" LIKE ") + sqlLiteral(searchText);
+    QStringList words;
+    for (const QString &word : searchWords(searchText))
+        words.append(word.left(255));
+    // A word that another word holds adds nothing: wherever the longer one occurs, so does it. Left
+    // out, a pasted text of many repeated words stays a statement the engine prepares quickly.
+    QStringList needed;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        bool implied = false;
+        for (qsizetype j = 0; j < words.size() && !implied; ++j) {
+            if (j == i)
+                continue;
+            const bool longer = words[j].size() > words[i].size();
+            implied = words[j] == words[i] ? j < i : longer && words[j].contains(words[i]);
+        }
+        if (!implied)
+            needed.append(words[i]);
+    }
     QStringList conditions;
-    for (const QString &word : searchWords(searchText)) {
+    for (const QString &word : std::as_const(needed)) {
         conditions.append(QStringLiteral("(CAST(SUBSTRING(%1 FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING %2)")
-                              .arg(fieldExpression, sqlLiteral(word.left(255))));
+                              .arg(fieldExpression, sqlLiteral(word)));
     }
     return conditions.join(QStringLiteral(" AND "));
 }

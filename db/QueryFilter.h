@@ -24,7 +24,8 @@ TQryFltRec MakeQryFlt(const QStringList &fields, const QStringList &values, cons
 
 // The free-text condition for one field: every word (quoted stretches count as one word) must occur
 // in the first 255 characters of the field, any case, any order; a text with "%" is one LIKE pattern
-// instead. Words reach the statement only as string literals. Empty for an empty text.
+// instead. Words reach the statement only as string literals. A word that is repeated, or that
+// another word holds, gives no condition of its own. Empty for an empty text.
 QString FieldCondition(const QString &fieldExpression, const QString &searchText);
 
 // (first)word(second); just the non-empty one when the other is empty. The word defaults to "and".

@@ -74,6 +74,16 @@ const QStringList &InfoArticleExtensions()
     return extensions;
 }
 
+bool WriteInfoArticleFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        file.cancelWriting(); // commit() then removes the temporary file
+    return file.commit();
+}
+
 TDM::TDM(TData &data)
     : ibqPSrch(data.ibdGis, data.ibtGis), ibqRPreds(data.ibdGis, data.ibtGis),
       ibqStList(data.ibdGis, data.ibtGis), ibqPRubs(data.ibdGis, data.ibtGis),
@@ -178,19 +188,8 @@ QString TDM::SaveInfoArticle(int predCode)
     if (article.isEmpty())
         return QString();
 
-    // Written beside the target under a temporary name and renamed when complete.
     const QString path = stem + InfoArticleExtension(article);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    if (file.write(article) != article.size()) {
-        file.cancelWriting();
-        file.commit();
-        return QString();
-    }
-    if (!file.commit())
-        return QString();
-    return path;
+    return WriteInfoArticleFile(path, article) ? path : QString();
 }
 
 bool TDM::OpenInfoArticle(int predCode)
@@ -231,7 +230,7 @@ void TDM::FilterRubrics(const QString &text)
             QStringLiteral("exists(select * from rub_spr  where (rub_owner=a.rub_code)and(") + m_rubNameCond +
             QStringLiteral("))");
         condition = db::JoinConditions(QStringLiteral("rub_owner is null"),
-                                       db::JoinConditions(subMatches, m_rubNameCond, QStringLiteral("or")),
+                                       db::JoinConditions(m_rubNameCond, subMatches, QStringLiteral("or")),
                                        QStringLiteral("and"));
     }
     db::ApplyQryFlt(ibqRub, db::TQryFltRec(), condition, true);

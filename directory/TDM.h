@@ -101,3 +101,7 @@ private:
 QString InfoArticleExtension(const QByteArray &article);
 // Every extension InfoArticleExtension gives, for the clean-up of article files.
 const QStringList &InfoArticleExtensions();
+
+// Writes the bytes to a temporary file beside path and renames it to path when every byte is
+// written: the file is there complete or not at all. False when that failed.
+bool WriteInfoArticleFile(const QString &path, const QByteArray &bytes);

@@ -68,6 +68,19 @@ TEST(FieldCondition, BuildsOneContainingTestPerWord)
     }
 }
 
+TEST(FieldCondition, WordsThatOtherWordsHoldAddNoCondition)
+{
+    const auto condition = [](const QString &text) { return FieldCondition(QStringLiteral("f"), text); };
+    // Repeated words count once; a word inside a longer one is implied by it.
+    EXPECT_EQ(condition(QStringLiteral("кафе кафе")), condition(QStringLiteral("кафе")));
+    EXPECT_EQ(condition(QStringLiteral("каф кафе ка")), condition(QStringLiteral("кафе")));
+    EXPECT_EQ(condition(QStringLiteral("кафе бар кафе бар")), condition(QStringLiteral("кафе бар")));
+    EXPECT_EQ(condition(QStringLiteral("'Ромашка' Ромашка")), condition(QStringLiteral("'Ромашка'")));
+    EXPECT_EQ(condition(QStringLiteral("кафе ").repeated(2000)), condition(QStringLiteral("кафе")));
+    // Letter case counts for this: both stay.
+    EXPECT_EQ(condition(QStringLiteral("кафе КАФЕ")).count(QStringLiteral("CONTAINING")), 2);
+}
+
 TEST(FieldCondition, WordsAreCutTo255Characters)
 {
     const QString condition = FieldCondition(QStringLiteral("f"), QString(300, u'я'));
