@@ -7,11 +7,16 @@
 TGisPanel::TGisPanel(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    SetColor(m_color);
 }
 
 void TGisPanel::SetColor(TColor color)
 {
     m_color = color;
+    // Children that fill their background take the panel's colour.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, ToQColor(color));
+    setPalette(colors);
     update();
 }
 

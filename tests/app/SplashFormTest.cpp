@@ -1,7 +1,7 @@
 #include "app/SplashForm.h"
 
-#include "forms/PictureButton.h"
 #include "base/LoadProgress.h"
+#include "forms/PictureButton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
