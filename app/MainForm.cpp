@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,6 +131,26 @@ void ApplyPendingLayout(QWidget *widget)
     }
 }
 
+// The splitter's handle: a plain bar in the window's colour. (A style sheet would do the same, but
+// one on the splitter stops the fonts of the information panel from reaching its controls.)
+class TPlainSplitterHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), TMainForm::BackgroundColor); }
+};
+
+class TPlainSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TPlainSplitterHandle(orientation(), this); }
+};
+
 } // namespace
 
 QString TMainForm::WindowCaption()
@@ -171,6 +192,8 @@ TMainForm::TMainForm(TData &data, TDM &dm, QWidget *parent)
 
     FormCreate();
     UpdateActions();
+    // The window sees the keys of its commands before its controls do.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -194,7 +217,7 @@ void TMainForm::BuildLayout()
     m_panelMainTop->setFixedHeight(1);
     mainLayout->addWidget(m_panelMainTop);
 
-    m_rightSpliter = new QSplitter(Qt::Horizontal, PanelMain());
+    m_rightSpliter = new TPlainSplitter(Qt::Horizontal, PanelMain());
     m_rightSpliter->setObjectName(QStringLiteral("RightSpliter"));
     m_rightSpliter->setOpaqueResize(true); // the drag draws no outline
     m_rightSpliter->setChildrenCollapsible(false);
@@ -226,9 +249,6 @@ void TMainForm::BuildLayout()
 
     BuildInfoPanel();
     m_rightSpliter->addWidget(m_panelInfo);
-    // The handle alone carries the style sheet: one on the splitter would stop the fonts of the
-    // information panel from passing on to its controls.
-    m_rightSpliter->handle(1)->setStyleSheet(QStringLiteral("background: rgb(136,132,138);"));
     m_rightSpliter->setStretchFactor(0, 1);
     m_rightSpliter->setStretchFactor(1, 0);
 }
@@ -653,6 +673,26 @@ void TMainForm::closeEvent(QCloseEvent *event)
     TStdGisForm::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // An edit box would keep Ctrl+D (delete a character on X11) and other keys of its own; the
+    // shortcut of an enabled command of this window goes to the command instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const QAction *action : std::as_const(m_actions)) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return TStdGisForm::eventFilter(watched, event);
 }
 
 void TMainForm::WriteLastView()
