@@ -132,10 +132,8 @@ const QStringList &InactiveCommandNames()
     static const QStringList names = {
         QStringLiteral("Action_Main_File_Print"),   QStringLiteral("Action_Notes_Switch"),
         QStringLiteral("Action_Notes_Mode_Switch"), QStringLiteral("Action_Logos_Switch"),
-        QStringLiteral("Action_Signs_Switch"),      QStringLiteral("Action_GoTo_Find_Tab"),
-        QStringLiteral("Action_Params_Window"),     QStringLiteral("Action_List_Prev"),
-        QStringLiteral("Action_List_Next"),         QStringLiteral("Action_ShowOnMap"),
-        QStringLiteral("Action_Marks_Clear"),       QStringLiteral("Action_GoTo_Results")};
+        QStringLiteral("Action_Signs_Switch"),      QStringLiteral("Action_Params_Window"),
+        QStringLiteral("Action_ShowOnMap"),         QStringLiteral("Action_Marks_Clear")};
     return names;
 }
 

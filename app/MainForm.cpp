@@ -13,7 +13,12 @@
 #include "base/ShellOpen.h"
 #include "base/StartupLog.h"
 #include "db/DbError.h"
+#include "directory/DirectoryPanel.h"
+#include "directory/DirectoryPictures.h"
+#include "directory/GisObjList.h"
+#include "directory/TDM.h"
 #include "forms/PaintBox.h"
+#include "forms/PictureButton.h"
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
 #include "mapdata/GisLoader.h"
@@ -26,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,22 +97,6 @@ QWidget *MakePanel(QWidget *parent, const QString &name, const QColor &color)
     return panel;
 }
 
-forms::PaintBox *MakeCaptionStrip(QWidget *parent, const QString &name, const QColor &color)
-{
-    auto *strip = new forms::PaintBox(parent);
-    strip->setObjectName(name);
-    strip->SetColor(color);
-    strip->setFixedWidth(15);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    strip->setFont(font);
-    QPalette colors = strip->palette();
-    colors.setColor(QPalette::WindowText, Qt::white);
-    strip->setPalette(colors);
-    return strip;
-}
-
 QString ExceptionMessage(const std::exception &error)
 {
     if (const auto *settings = dynamic_cast<const SettingsError *>(&error))
@@ -134,12 +124,24 @@ void ApplyPendingLayout(QWidget *widget)
     }
 }
 
-// The panel of the information panel: 255 pixels wide unless the user drags it.
-class TInfoPanel : public QWidget
+// The splitter's handle: a plain bar in the window's colour. (A style sheet would do the same, but
+// one on the splitter stops the fonts of the information panel from reaching its controls.)
+class TPlainSplitterHandle : public QSplitterHandle
 {
 public:
-    using QWidget::QWidget;
-    QSize sizeHint() const override { return QSize(TMainForm::InfoPanelWidth, QWidget::sizeHint().height()); }
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), TMainForm::BackgroundColor); }
+};
+
+class TPlainSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TPlainSplitterHandle(orientation(), this); }
 };
 
 } // namespace
@@ -159,8 +161,8 @@ QString TMainForm::ManualFile()
     return QStringLiteral("manual/index.html");
 }
 
-TMainForm::TMainForm(TData &data, QWidget *parent)
-    : TStdGisForm(parent), m_data(data), m_images(mainpictures::MainActionsImages()),
+TMainForm::TMainForm(TData &data, TDM &dm, QWidget *parent)
+    : TStdGisForm(parent), m_data(data), m_dm(dm), m_images(mainpictures::MainActionsImages()),
       m_imagesNA(mainpictures::MainActionsImagesNA()), m_imagesA(mainpictures::MainActionsImagesA()),
       m_signImages(mainpictures::SignsImages())
 {
@@ -183,6 +185,8 @@ TMainForm::TMainForm(TData &data, QWidget *parent)
 
     FormCreate();
     UpdateActions();
+    // The window sees the keys of its commands before its controls do.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -206,12 +210,11 @@ void TMainForm::BuildLayout()
     m_panelMainTop->setFixedHeight(1);
     mainLayout->addWidget(m_panelMainTop);
 
-    m_rightSpliter = new QSplitter(Qt::Horizontal, PanelMain());
+    m_rightSpliter = new TPlainSplitter(Qt::Horizontal, PanelMain());
     m_rightSpliter->setObjectName(QStringLiteral("RightSpliter"));
     m_rightSpliter->setOpaqueResize(true); // the drag draws no outline
     m_rightSpliter->setChildrenCollapsible(false);
     m_rightSpliter->setHandleWidth(kSplitterHandleWidth);
-    m_rightSpliter->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(136,132,138); }"));
     mainLayout->addWidget(m_rightSpliter, 1);
 
     m_mapView = new TMapView(m_rightSpliter);
@@ -220,6 +223,15 @@ void TMainForm::BuildLayout()
     m_menuSplitterImg->setObjectName(QStringLiteral("MainMenuSplitterImg"));
     m_menuSplitterImg->setPixmap(QPixmap::fromImage(mainpictures::MenuSplitterPicture()));
     m_menuSplitterImg->hide();
+    // The pictures of the result list's buttons.
+    m_infoButImg = new QLabel(m_mapView);
+    m_infoButImg->setObjectName(QStringLiteral("InfoButImg"));
+    m_infoButImg->setPixmap(QPixmap::fromImage(directorypictures::InfoButtonPicture()));
+    m_infoButImg->hide();
+    m_fotoButImg = new QLabel(m_mapView);
+    m_fotoButImg->setObjectName(QStringLiteral("FotoButImg"));
+    m_fotoButImg->setPixmap(QPixmap::fromImage(directorypictures::FotoButtonPicture()));
+    m_fotoButImg->hide();
 
     m_pageScroller = new TPageScroller(m_mapView);
     m_pageScroller->setObjectName(QStringLiteral("PageScroller"));
@@ -280,53 +292,16 @@ QWidget *TMainForm::BuildStripRow()
 
 void TMainForm::BuildInfoPanel()
 {
-    m_panelInfo = new TInfoPanel(m_rightSpliter);
-    m_panelInfo->setObjectName(QStringLiteral("Panel_Info"));
+    m_panelInfo = new TDirectoryPanel(m_data, m_dm, m_rightSpliter);
     m_panelInfo->setMinimumWidth(InfoPanelWidth);
     m_panelInfo->setMaximumWidth(InfoPanelMaxWidth);
-    QFont infoFont(QStringLiteral("Arial"));
-    infoFont.setPixelSize(11);
-    infoFont.setBold(true);
-    m_panelInfo->setFont(infoFont);
-    QPalette infoColors = m_panelInfo->palette();
-    infoColors.setColor(QPalette::WindowText, Qt::black);
-    m_panelInfo->setPalette(infoColors);
+    m_panelInfo->SetMapView(m_mapView);
+    m_panelInfo->ReportError = [this](const QString &message) { ShowErrorBox(this, message); };
+}
 
-    auto *layout = new QVBoxLayout(m_panelInfo);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    QWidget *banner = MakePanel(m_panelInfo, QStringLiteral("Panel_TopBaner"), Qt::white);
-    banner->setFixedHeight(43);
-    layout->addWidget(banner);
-
-    QWidget *rightTop = MakePanel(m_panelInfo, QStringLiteral("Panel_RightTop"), QColor(245, 245, 245));
-    rightTop->setFixedHeight(147);
-    auto *rightTopLayout = new QHBoxLayout(rightTop);
-    rightTopLayout->setContentsMargins(0, 0, 0, 0);
-    rightTopLayout->setSpacing(0);
-    m_paintBoxRub = MakeCaptionStrip(rightTop, QStringLiteral("PaintBox_Rub"), QColor(225, 86, 78));
-    rightTopLayout->addWidget(m_paintBoxRub);
-    m_rightTopContent = new QVBoxLayout();
-    m_rightTopContent->setContentsMargins(0, 0, 0, 0);
-    m_rightTopContent->setSpacing(0);
-    rightTopLayout->addLayout(m_rightTopContent, 1);
-    layout->addWidget(rightTop);
-
-    QWidget *middle = MakePanel(m_panelInfo, QStringLiteral("Panel_RightMiddle"), QColor(227, 227, 227));
-    middle->setFixedHeight(34);
-    layout->addWidget(middle);
-
-    QWidget *bottom = MakePanel(m_panelInfo, QStringLiteral("Panel_Right_Bottom"), Qt::white);
-    auto *bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    bottomLayout->addWidget(MakeCaptionStrip(bottom, QStringLiteral("PaintBox_Preds"), QColor(29, 154, 61)));
-    m_rightBottomContent = new QVBoxLayout();
-    m_rightBottomContent->setContentsMargins(0, 0, 0, 0);
-    m_rightBottomContent->setSpacing(0);
-    bottomLayout->addLayout(m_rightBottomContent, 1);
-    layout->addWidget(bottom, 1);
+QWidget *TMainForm::PanelInfo() const
+{
+    return m_panelInfo;
 }
 
 // --- Commands ---
@@ -462,6 +437,24 @@ void TMainForm::ConnectCommands()
         UpdateActions();
     });
 
+    on(u"Action_GoTo_Find_Tab", [this] { m_panelInfo->GoToFindTab(); });
+    on(u"Action_GoTo_Results", [this] { m_panelInfo->GoToResults(); });
+    on(u"Action_List_Prev", [this] { m_panelInfo->ListPrev(); });
+    on(u"Action_List_Next", [this] { m_panelInfo->ListNext(); });
+    // Image_List_PrevClick, Image_List_NextClick, Image_List_ShowOnMapClick, Image_List_CLearClick.
+    const auto button = [this](auto signal, const char16_t *action) {
+        connect(m_panelInfo, signal, this, [this, action] { Action(QString::fromUtf16(action))->trigger(); });
+    };
+    button(&TDirectoryPanel::ListPrevClicked, u"Action_List_Prev");
+    button(&TDirectoryPanel::ListNextClicked, u"Action_List_Next");
+    button(&TDirectoryPanel::ShowOnMapClicked, u"Action_ShowOnMap");
+    button(&TDirectoryPanel::ClearMarksClicked, u"Action_Marks_Clear");
+    for (const auto &[picture, action] : {std::pair{m_panelInfo->ImageListPrev(), u"Action_List_Prev"},
+                                          std::pair{m_panelInfo->ImageListNext(), u"Action_List_Next"},
+                                          std::pair{m_panelInfo->ImageListShowOnMap(), u"Action_ShowOnMap"},
+                                          std::pair{m_panelInfo->ImageListClear(), u"Action_Marks_Clear"}})
+        picture->setToolTip(Action(QString::fromUtf16(action))->toolTip());
+
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
 }
@@ -563,7 +556,10 @@ void TMainForm::FormCreate()
         SetCaptionHeight(CaptionBarHeight);
         QApplication::setApplicationName(ApplicationTitle());
         setWindowTitle(WindowCaption());
-        // 3-5: the contacts table and the controls of the information panel.
+        // 3.
+        m_dm.LoadContacts();
+        // 4, 5: the edits of the information panel are 15 pixels high and the pictures of the
+        // navigation bar transparent from their making.
         // 6.
         m_mapView->SetSavedViewText(ReadSetting(SettingKey::Info));
         m_mapView->SetZoomStepMode(ReadFlagSetting(SettingKey::ZoomStep) ? TZoomStepMode::Proportional
@@ -572,14 +568,16 @@ void TMainForm::FormCreate()
         // 8.
         ShowSplash();
         SetSplashStatus(QStringLiteral("Загрузка рубрик ..."));
-        // 9: the rubric tree.
+        // 9.
+        m_panelInfo->BuildRubricTree(QString());
         // 10.
         LoadMapCursors();
         // 11.
         const QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
         PlaceWindow(target ? target->availableGeometry() : QRect(0, 0, DesignWidth, DesignHeight));
         // 12.
-        m_verticalCaptionFont = CreateRotatedFont(m_paintBoxRub->font(), 900);
+        m_verticalCaptionFont = CreateRotatedFont(m_panelInfo->PaintBoxRub()->font(), 900);
+        m_panelInfo->SetCaptionFont(m_verticalCaptionFont);
         // 13.
         SetSplashStatus(QStringLiteral("Загрузка карты ..."));
         AddStartupLogLine(QStringLiteral("Загрузка карты ...") + MemoryStatusText().text);
@@ -590,7 +588,13 @@ void TMainForm::FormCreate()
         // 16: the user data file.
         // 17.
         m_mapView->RestoreSavedView();
-        // 18-20: the tab strip, the result list and its start list.
+        // 18.
+        m_panelInfo->SelectTab(0);
+        // 19.
+        m_panelInfo->ResGrid()->SetButtonPic(0, m_infoButImg->pixmap().toImage());
+        m_panelInfo->ResGrid()->SetButtonPic(1, m_fotoButImg->pixmap().toImage());
+        // 20.
+        m_panelInfo->LoadStartList();
         // 21.
         m_mapView->PanelMainPBResize();
         // 22, 23: the top banner; notes, placemarks, logos and result marks.
@@ -662,6 +666,26 @@ void TMainForm::closeEvent(QCloseEvent *event)
     TStdGisForm::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // An edit box would keep Ctrl+D (delete a character on X11) and other keys of its own; the
+    // shortcut of an enabled command of this window goes to the command instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const QAction *action : std::as_const(m_actions)) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return TStdGisForm::eventFilter(watched, event);
 }
 
 void TMainForm::WriteLastView()

@@ -23,6 +23,8 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class TData;
+class TDM;
+class TDirectoryPanel;
 class TMapView;
 class TPageScroller;
 
@@ -51,21 +53,19 @@ public:
     // The user manual, relative to the program folder.
     static QString ManualFile();
 
-    explicit TMainForm(TData &data, QWidget *parent = nullptr);
+    TMainForm(TData &data, TDM &dm, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // --- Controls ---
     TMapView *MapView() const { return m_mapView; }
-    QWidget *PanelInfo() const { return m_panelInfo; }
+    QWidget *PanelInfo() const;
+    // The information panel with the directory: tab strip and pages, result list.
+    TDirectoryPanel *DirectoryPanel() const { return m_panelInfo; }
     QSplitter *RightSpliter() const { return m_rightSpliter; }
     TPageScroller *PageScroller() const { return m_pageScroller; }
     QMenuBar *ActionMainMenuBar1() const { return m_menuBar; }
     QToolBar *ToolBar(const QString &name) const;
     QToolButton *ToolButton(const QString &name) const;
-    // Where the later widgets of the information panel go: the tab strip and its pages beside
-    // PaintBox_Rub, and the result list beside PaintBox_Preds.
-    QVBoxLayout *RightTopContent() const { return m_rightTopContent; }
-    QVBoxLayout *RightBottomContent() const { return m_rightBottomContent; }
     // The font of the two vertical caption strips (PaintBox_Rub's font turned by 90 degrees).
     const TRotatedFont &VerticalCaptionFont() const { return m_verticalCaptionFont; }
 
@@ -104,6 +104,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildLayout();
@@ -120,19 +121,19 @@ private:
     void WriteLastView();
 
     TData &m_data;
+    TDM &m_dm;
 
     TMapView *m_mapView = nullptr;
     QWidget *m_panelMainTop = nullptr;
     QSplitter *m_rightSpliter = nullptr;
-    QWidget *m_panelInfo = nullptr;
-    QVBoxLayout *m_rightTopContent = nullptr;
-    QVBoxLayout *m_rightBottomContent = nullptr;
-    QWidget *m_paintBoxRub = nullptr;
+    TDirectoryPanel *m_panelInfo = nullptr;
     TPageScroller *m_pageScroller = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QList<QMenu *> m_menus;
     QHash<QString, QToolBar *> m_toolBars;
     QLabel *m_menuSplitterImg = nullptr;
+    QLabel *m_infoButImg = nullptr;
+    QLabel *m_fotoButImg = nullptr;
     QTimer *m_updateTimer = nullptr;
 
     forms::ImageList m_images;

@@ -1,8 +1,8 @@
 #include "app/SplashForm.h"
 
-#include "app/PictureButton.h"
 #include "app/SplashArtwork.h"
 #include "base/WindowRegions.h"
+#include "forms/PictureButton.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -115,11 +115,13 @@ int RunOrientir(int argc, char **argv)
 
         // Closing the main window ends the program, whatever other windows are still open.
         QApplication::setQuitOnLastWindowClosed(false);
+        std::unique_ptr<TDM> dm;
         std::unique_ptr<TMainForm> mainForm;
         if (data.ibdGis.isConnected()) {
+            dm = std::make_unique<TDM>(data);
             // Creating the main window shows the start-up window, loads the map and waits for the
             // user's confirmation; the window itself appears when the message loop starts.
-            mainForm = std::make_unique<TMainForm>(data);
+            mainForm = std::make_unique<TMainForm>(data, *dm);
             signalShutdown.SetMainWindow(mainForm.get());
             QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit,
                              Qt::QueuedConnection);

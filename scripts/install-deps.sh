@@ -9,7 +9,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev
-  xvfb xauth openbox xdotool
+  xvfb xauth x11-xkb-utils openbox xdotool
 )
 if [ "${ORIENTIR_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -2,8 +2,9 @@
 # layer's test folder tests/<layer>) may include headers of its own layer and of the layers below
 # it, never of a layer above. Run as: cmake -DSOURCE_DIR=<repository> -P IncludeOrder.cmake
 set(layers base db map mapdata render forms view directory app tools)
-# Folders that are not named after a layer, and the layer whose rank they take.
-set(ranked_folders "tests/support=db" "tests/window=app" "tests/bench=tools" "tests/fuzz=directory")
+# Folders that are not named after a layer, and the layer whose rank they take. The window suite
+# builds its cities with the generator, a tool.
+set(ranked_folders "tests/support=db" "tests/window=tools" "tests/bench=tools" "tests/fuzz=directory")
 
 function(rank_of layer out)
   list(FIND layers "${layer}" rank)

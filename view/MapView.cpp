@@ -649,6 +649,48 @@ void TMapView::ShowObjectByCode(int code, bool fit)
     RedrawMap();
 }
 
+void TMapView::ShowResultOnMap(int objCode, const std::vector<int> &extraObjs)
+{
+    if (!m_project)
+        return;
+    try {
+        TGisBusyGuard busy(*m_project);
+        m_project->ClearSelection();
+        TGisObject *object =
+            objCode != 0 ? m_project->GetObject(m_project->IndexOfObjectCode(objCode)) : nullptr;
+        if (object) {
+            object->SetSelected(true);
+            for (int code : extraObjs) {
+                if (TGisObject *extra = m_project->GetObject(m_project->IndexOfObjectCode(code)))
+                    extra->SetSelected(true);
+            }
+            // Buildings and stops keep a scale at which they can be read; anything else is fitted.
+            bool fit = true;
+            switch (object->LayerCode()) {
+            case 31: // residential buildings
+            case 32:
+            case 33: // non-residential buildings
+                if (Scale() > 10000)
+                    SetScale(10000);
+                fit = false;
+                break;
+            case 37: // stops
+                if (Scale() > 16000)
+                    SetScale(16000);
+                fit = false;
+                break;
+            default:
+                break;
+            }
+            ShowRect(object, fit ? TGisShowMode::Fit : TGisShowMode::Centre);
+        }
+    } catch (...) {
+        RedrawMap();
+        throw;
+    }
+    RedrawMap();
+}
+
 void TMapView::ShowWholeCity()
 {
     if (m_surface)

@@ -2,9 +2,10 @@
 
 #include "app/ErrorBox.h"
 #include "app/MainForm.h"
-#include "app/PictureButton.h"
 #include "app/SplashForm.h"
 #include "base/Settings.h"
+#include "directory/TDM.h"
+#include "forms/PictureButton.h"
 #include "map/GisProject.h"
 #include "mapdata/TData.h"
 #include "tests/mapdata/MapDatabaseBuilder.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override
     {
         form.reset();
+        dm.reset();
         data.reset();
         SetErrorBoxHandler(formerErrorBox);
         SetSettingsFilePath(QString());
@@ -96,9 +98,10 @@ protected:
         if (!data) {
             data = std::make_unique<TData>();
             data->Connect();
+            dm = std::make_unique<TDM>(*data);
         }
         SplashConfirmer confirmer;
-        form = std::make_unique<TMainForm>(*data);
+        form = std::make_unique<TMainForm>(*data, *dm);
         confirmations = confirmer.Confirmed();
     }
 
@@ -118,6 +121,7 @@ protected:
     QTemporaryDir dir;
     test::TempDatabase database;
     std::unique_ptr<TData> data;
+    std::unique_ptr<TDM> dm;
     std::unique_ptr<TMainForm> form;
     ErrorBoxHandler formerErrorBox;
     QStringList errors;

@@ -1,7 +1,7 @@
 #include "app/SplashForm.h"
 
-#include "app/PictureButton.h"
 #include "base/LoadProgress.h"
+#include "forms/PictureButton.h"
 #include "tests/support/ModalWait.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -676,6 +677,68 @@ TEST_F(MapViewTest, ShowObjectByCodeSelectsAndCentresOrFits)
     EXPECT_FALSE(project->GetObject(project->IndexOfObjectCode(201))->Selected());
     EXPECT_TRUE(Near(view->GetCenter(), centre, 0));
     EXPECT_EQ(view->Scale(), scale);
+}
+
+// A result row: buildings come to 1:10000 and stops to 1:16000 when the map shows less, centred;
+// anything else is fitted; the row's extra objects are selected with it; one paint always.
+TEST_F(MapViewTest, ShowResultOnMapSelectsTheRowsObjectsAndBringsThemIntoView)
+{
+    constexpr int kStopLayer = 37;
+    constexpr int kStreetLayer = 6;
+    project->SetBusy(true);
+    viewtest::AddArea(*project, TGisKind::Poly, kStopLayer, 401, 9610, 8990, 9590, 9010);
+    viewtest::AddArea(*project, TGisKind::Poly, kStreetLayer, 501, 10420, 8600, 10380, 9800);
+    project->SetBusy(false);
+    const TGisPoint start = MakePoint(9000, 9500);
+    const struct
+    {
+        const char *name;
+        double scale;
+        int code;
+        std::vector<int> extra;
+        double expectedScale; // 0: fitted, smaller than before
+        TGisPoint centre;
+    } cases[] = {
+        {"building at 1:50000", 50000, 202, {}, 10000, MakePoint(10550, 11000)},
+        {"building at 1:4000", 4000, 202, {}, 4000, MakePoint(10550, 11000)},
+        {"stop at 1:25000", 25000, 401, {202}, 16000, MakePoint(9600, 9000)},
+        {"stop at 1:12000", 12000, 401, {}, 12000, MakePoint(9600, 9000)},
+        {"street", 50000, 501, {}, 0, MakePoint(10400, 9200)},
+        {"park", 50000, 101, {}, 0, MakePoint(10000, 10000)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowAt(c.scale, start);
+        QSignalSpy painted(view, &TMapView::MapPainted);
+        view->ShowResultOnMap(c.code, c.extra);
+        EXPECT_EQ(painted.count(), 1);
+        EXPECT_FALSE(project->Busy());
+        if (c.expectedScale > 0) {
+            EXPECT_EQ(view->Scale(), c.expectedScale);
+        } else {
+            EXPECT_LT(view->Scale(), c.scale);
+        }
+        EXPECT_TRUE(Near(view->GetCenter(), c.centre, 1e-6));
+        const TGisObject *object = project->GetObject(project->IndexOfObjectCode(c.code));
+        EXPECT_TRUE(object->Selected());
+        for (int code : {101, 201, 202, 401, 501}) {
+            const bool wanted = code == c.code || std::count(c.extra.begin(), c.extra.end(), code) > 0;
+            EXPECT_EQ(project->GetObject(project->IndexOfObjectCode(code))->Selected(), wanted) << code;
+        }
+    }
+
+    // A row without an object on the map clears the selection, keeps the view and repaints.
+    for (int code : {0, 999}) {
+        SCOPED_TRACE(code);
+        view->ShowResultOnMap(202, {});
+        ShowAt(30000, start);
+        QSignalSpy painted(view, &TMapView::MapPainted);
+        view->ShowResultOnMap(code, {202});
+        EXPECT_EQ(painted.count(), 1);
+        EXPECT_FALSE(project->GetObject(project->IndexOfObjectCode(202))->Selected());
+        EXPECT_EQ(view->Scale(), 30000);
+        EXPECT_TRUE(Near(view->GetCenter(), start, 1e-6));
+    }
 }
 
 TEST_F(MapViewTest, ShowAllFitsTheCityWithOnePaint)

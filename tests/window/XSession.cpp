@@ -197,6 +197,7 @@ bool XSession::StartServer()
             Spawn(xvfb,
                   {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("-noreset"),
                    QStringLiteral("-displayfd"), QString::number(ready[1])},
                   log, ready[1]);
         close(ready[1]);
@@ -219,6 +220,10 @@ bool XSession::StartServer()
         if (answer.trimmed() == QByteArray::number(number)) {
             m_serverPid = pid;
             m_display = QStringLiteral(":%1").arg(number);
+            if (!PrepareKeyboard()) {
+                Stop();
+                return false;
+            }
             return true;
         }
         pid_t failed = pid;
@@ -226,6 +231,37 @@ bool XSession::StartServer()
     }
     m_error = QStringLiteral("Xvfb did not start on any free display: ") + LogTail(log);
     return false;
+}
+
+bool XSession::PrepareKeyboard()
+{
+    // A Russian group beside the Latin one, as a user of this city has: xdotool then finds the
+    // Cyrillic letters on the keyboard instead of lending each a spare keycode for an instant,
+    // which a window reads too late.
+    const QString setxkbmap = FindProgram(QStringLiteral("setxkbmap"));
+    if (setxkbmap.isEmpty() || RunProgram(setxkbmap, {QStringLiteral("-display"), m_display, QStringLiteral("-layout"),
+                                                      QStringLiteral("us,ru")}) != 0) {
+        m_error = QStringLiteral("setxkbmap could not give the display a Russian keyboard group "
+                                 "(scripts/install-deps.sh installs x11-xkb-utils)");
+        return false;
+    }
+    // The first keys of the synthetic keyboard in each group make the server hand its keymap
+    // round, and keys sent meanwhile can be lost; they are spent here, before any window exists.
+    // (The server runs with -noreset: else the last client's leaving would bring back the
+    // default keymap.)
+    const QString xdotool = FindProgram(QStringLiteral("xdotool"));
+    if (!xdotool.isEmpty()) {
+        const QByteArray former = qgetenv("DISPLAY");
+        qputenv("DISPLAY", m_display.toLocal8Bit());
+        RunProgram(xdotool, {QStringLiteral("type"), QStringLiteral("--"),
+                             QStringLiteral("qwertyuiopasdfghjklzxcvbnm"
+                                            "\u0439\u0446\u0443\u043a\u0435\u043d\u0433\u0448\u0449\u0437"
+                                            "\u0445\u044a\u0444\u044b\u0432\u0430\u043f\u0440\u043e\u043b"
+                                            "\u0434\u0436\u044d\u044f\u0447\u0441\u043c\u0438\u0442\u044c"
+                                            "\u0431\u044e\u0451\u0419\u0426\u0423QWERTY")});
+        qputenv("DISPLAY", former);
+    }
+    return true;
 }
 
 bool XSession::StartWindowManager()

@@ -39,6 +39,7 @@ public:
 
 private:
     bool StartServer();
+    bool PrepareKeyboard();
     bool StartWindowManager();
 
     pid_t m_serverPid = -1;

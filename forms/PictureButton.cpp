@@ -1,4 +1,4 @@
-#include "app/PictureButton.h"
+#include "forms/PictureButton.h"
 
 #include <QPainter>
 

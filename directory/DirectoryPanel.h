@@ -1,0 +1,195 @@
+#pragma once
+
+#include "base/DrawRoutines.h"
+#include "directory/GisObjList.h"
+#include "directory/ResultRowPainter.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class PictureButton;
+class TData;
+class TDM;
+namespace db {
+class Query;
+}
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QRadioButton;
+class TGisEdit;
+class TGisPanel;
+class TMapView;
+namespace forms {
+class PaintBox;
+}
+
+// The information panel (Panel_Info) beside the map: the banner place, the tab strip with the
+// rubric, transport and search pages beside their caption strip, the navigation bar of the
+// result list, and the result list ResGrid beside its caption strip.
+//
+// The panel owns the handlers of its controls (tab strip, search page, rubric search, result
+// list); the main window keeps the commands and calls the panel from them.
+class TDirectoryPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Width = 255;
+    static constexpr int TopBanerHeight = 43;
+    static constexpr int RightTopHeight = 147;
+    static constexpr int TabsHeight = 25;
+    static constexpr int RightMiddleHeight = 34;
+    static constexpr int CaptionStripWidth = 15;
+    static constexpr int EditHeight = 15;
+
+    TDirectoryPanel(TData &data, TDM &dm, QWidget *parent = nullptr);
+    ~TDirectoryPanel() override;
+
+    QSize sizeHint() const override;
+
+    // --- Controls ---
+    QWidget *PanelTopBaner() const { return m_panelTopBaner; }
+    QLabel *ImageTopBaner() const { return m_imageTopBaner; }
+    QWidget *PanelRightTop() const { return m_panelRightTop; }
+    forms::PaintBox *TabsPB() const { return m_tabsPB; }
+    forms::PaintBox *PaintBoxRub() const { return m_paintBoxRub; }
+    QWidget *PanelRubsAll() const { return m_panelRubsAll; }
+    QListWidget *RubsTree() const { return m_rubsTree; }
+    TGisEdit *RubSrchEdit() const { return m_rubSrchEdit; }
+    QWidget *TransTree() const { return m_transTree; }
+    TGisPanel *PanelSearch() const { return m_panelSearch; }
+    TGisEdit *SearchTextEdit() const { return m_searchTextEdit; }
+    TGisEdit *SearchDomEdit() const { return m_searchDomEdit; }
+    PictureButton *ImageSearch() const { return m_imageSearch; }
+    QRadioButton *SearchRadio(int mode) const;
+    TGisPanel *PanelRightMiddle() const { return m_panelRightMiddle; }
+    PictureButton *ImageListPrev() const { return m_imageListPrev; }
+    PictureButton *ImageListNext() const { return m_imageListNext; }
+    PictureButton *ImageListShowOnMap() const { return m_imageListShowOnMap; }
+    PictureButton *ImageListClear() const { return m_imageListClear; }
+    QWidget *PanelRightBottom() const { return m_panelRightBottom; }
+    forms::PaintBox *PaintBoxPreds() const { return m_paintBoxPreds; }
+    TGisObjList *ResGrid() const { return m_resGrid; }
+    const TResultRowPainter &RowPainter() const { return m_rowPainter; }
+
+    // The font of the two vertical caption strips.
+    void SetCaptionFont(const TRotatedFont &font);
+    const TRotatedFont &CaptionFont() const { return m_captionFont; }
+
+    // --- Tabs ---
+    int ShownTab() const { return m_shownTab; }
+    // Shows page n (0 rubrics, 1 transport, 2 search) and repaints the strips.
+    void SelectTab(int n);
+    // The tab strip's mouse press at a point of the strip.
+    void Tabs_PBMouseDown(QPoint point);
+    QString PaintBoxPredsCaption() const;
+
+    // --- Search ---
+    int SearchMode() const { return m_searchMode; }
+    // Runs the search of the current mode with the texts of the search page.
+    void StartSearch();
+    // A click on the radio button of a mode.
+    void SearchRadioClick(int mode);
+    // The typing in the rubric search edit.
+    void RubSrchEditChange();
+
+    // --- Rubrics ---
+    // Fills the rubric list with the top rubrics (and their sub-rubrics) whose names hold every word
+    // of the text; every rubric for an empty text.
+    void BuildRubricTree(const QString &text);
+    // A rubric of the rubric list took the focus: its enterprises become the result list.
+    void RubsTreeFocus();
+
+    // --- Result list ---
+    // The enterprise rows of an open query become the list (a new history entry), laid out with
+    // row 0 selected; a closed query only empties the list.
+    void LoadPredRows(db::Query &query);
+    // The start list, once at start.
+    void LoadStartList();
+    // The enterprises of one rubric, as a new list.
+    void ShowPredRubric(int rubCode);
+    // Double click or Enter on a row: its object on the map.
+    void ResGridGoTo(int item);
+    // A click on a part of a row.
+    void ResGridClickItem(int item, GisResultRectType part);
+    // The photo window of an enterprise. The photo window comes with the card extras; until then
+    // the photo button does nothing.
+    void ShowFoto(int predCode);
+    // The result list's previous and next list (Action_List_Prev, Action_List_Next).
+    void ListPrev();
+    void ListNext();
+
+    // --- Pointer jumps ---
+    // Action_GoTo_Find_Tab: the search page, its text edit focused and the pointer on it.
+    void GoToFindTab();
+    // Action_GoTo_Results: the pointer onto the result list.
+    void GoToResults();
+
+    // The map the result rows are shown on.
+    void SetMapView(TMapView *view);
+    // How errors of the panel's handlers are shown (the program's error box); by default they are
+    // printed as warnings.
+    std::function<void(const QString &message)> ReportError;
+
+Q_SIGNALS:
+    // The four picture buttons of the navigation bar.
+    void ListPrevClicked();
+    void ListNextClicked();
+    void ShowOnMapClicked();
+    void ClearMarksClicked();
+
+private:
+    void BuildTopBaner();
+    void BuildRightTop();
+    QWidget *BuildRubricPage();
+    TGisPanel *BuildSearchPage();
+    void BuildRightMiddle();
+    void BuildRightBottom();
+    void LayOutSearchPage();
+    void RunGuarded(const std::function<void()> &action);
+    void ShowRows(const TGisResultArray &rows);
+    QByteArray BannerInList(int predCode);
+
+    TData &m_data;
+    TDM &m_dm;
+
+    QWidget *m_panelTopBaner = nullptr;
+    QLabel *m_imageTopBaner = nullptr;
+    QWidget *m_panelRightTop = nullptr;
+    forms::PaintBox *m_tabsPB = nullptr;
+    forms::PaintBox *m_paintBoxRub = nullptr;
+    QWidget *m_panelRubsAll = nullptr;
+    QListWidget *m_rubsTree = nullptr;
+    TGisPanel *m_gisPanel2 = nullptr;
+    QWidget *m_panel6 = nullptr;
+    TGisEdit *m_rubSrchEdit = nullptr;
+    QLabel *m_image1 = nullptr;
+    QWidget *m_transTree = nullptr;
+    TGisPanel *m_panelSearch = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label3 = nullptr;
+    TGisEdit *m_searchTextEdit = nullptr;
+    TGisEdit *m_searchDomEdit = nullptr;
+    PictureButton *m_imageSearch = nullptr;
+    std::array<QRadioButton *, 6> m_searchRadios{};
+    TGisPanel *m_panelRightMiddle = nullptr;
+    PictureButton *m_imageListPrev = nullptr;
+    PictureButton *m_imageListNext = nullptr;
+    PictureButton *m_imageListShowOnMap = nullptr;
+    PictureButton *m_imageListClear = nullptr;
+    QWidget *m_panelRightBottom = nullptr;
+    forms::PaintBox *m_paintBoxPreds = nullptr;
+    TGisObjList *m_resGrid = nullptr;
+
+    TResultRowPainter m_rowPainter;
+    TRotatedFont m_captionFont;
+    std::array<QWidget *, 3> m_pages{};
+    int m_shownTab = 0;
+    int m_searchMode = 0;
+    QPointer<TMapView> m_mapView;
+};
