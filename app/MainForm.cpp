@@ -478,7 +478,8 @@ void TMainForm::UpdateActions()
 {
     for (const QString &name : ToolCommandNames()) {
         QAction *action = Action(name);
-        const bool checked = m_mapView->IsToolChecked(name.right(2).toInt());
+        const std::optional<TMapTool> tool = ToolOfNumber(ToolNumberOfAction(name));
+        const bool checked = tool && m_mapView->IsToolChecked(*tool);
         if (action->isChecked() != checked)
             action->setChecked(checked);
     }

@@ -4,16 +4,20 @@
 #include <QtGlobal>
 
 class QPainter;
+class TGisViewport;
 
-// Collections drawn over the map picture by the map view, in its fixed order: placemarks, (the
-// measuring line), notes, logos, result marks, (the zoom box). Positions are paint-box pixels.
+// Something painted over the map picture by the map view. Each overlay has its slot in
+// TMapOverlayStack, which paints them in a fixed order. Positions are paint-box pixels.
 class TMapOverlay
 {
 public:
     virtual ~TMapOverlay() = default;
 
-    // Draws straight onto the paint box over the copied map picture.
-    virtual void Draw(QPainter &painter) = 0;
+    // Paints straight onto the paint box over the copied map picture, whose viewport this is.
+    // The painter's state is the stack's: whatever the overlay changes is undone after it.
+    virtual void Paint(QPainter &painter, const TGisViewport &viewport) = 0;
+    // False while there is nothing to paint; the stack then skips the overlay.
+    virtual bool HasContent() const { return true; }
     // Index of the item under the pixel, or -1.
     virtual int ItemAt(QPoint pixel) const
     {
@@ -56,6 +60,7 @@ struct TMapNoteHover
 class TMapNoteOverlay : public TMapOverlay
 {
 public:
+    bool HasContent() const override { return NoteCount() > 0; }
     virtual int NoteCount() const = 0;
     // The note under the pixel (the topmost one) and its part; also remembered by the collection.
     virtual TMapNoteHover HoverNote(QPoint pixel) = 0;

@@ -1,18 +1,16 @@
 #include "view/MapView.h"
 
-#include "map/GisLayers.h"
-#include "map/GisPointsText.h"
 #include "map/GisProject.h"
 #include "render/GisMapSurface.h"
 #include "render/GisProjectImage.h"
 #include "view/ApplicationActivation.h"
-#include "view/Cursors.h"
+#include "view/ClipboardWatcher.h"
 #include "view/MapHistory.h"
 #include "view/MiniMapForm.h"
+#include "view/ViewOverlays.h"
 #include "view/ViewRec.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -21,8 +19,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTime>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -82,12 +78,6 @@ private:
 
 namespace {
 
-const QColor kMeasureColor(0, 128, 0);
-constexpr int kClipboardTimerMs = 500;
-// The clipboard watcher compares with objects of the user layer; a text that could hold more
-// points than this is not even decoded.
-constexpr qint64 kClipboardMaxPoints = 100'000;
-
 int DotsPerMetre(int dotsPerInch)
 {
     return static_cast<int>(std::lround(dotsPerInch / 0.0254));
@@ -106,13 +96,6 @@ QString DurationText(qint64 ms, bool withMinutes)
     return text;
 }
 
-QCursor CursorOfId(int id)
-{
-    if (id >= kFirstMapCursor && id <= kLastMapCursor)
-        return MapCursor(id);
-    return QCursor(static_cast<Qt::CursorShape>(-id));
-}
-
 } // namespace
 
 TMapView::TMapView(QWidget *parent) : QWidget(parent), m_history(std::make_unique<TMapHistory>())
@@ -125,13 +108,17 @@ TMapView::TMapView(QWidget *parent) : QWidget(parent), m_history(std::make_uniqu
     m_paintBox = new TMapPaintBox(*this, this);
     layout->addWidget(m_paintBox, 1);
 
-    m_testLabel = new QLabel(m_paintBox);
-    m_testLabel->setObjectName(QStringLiteral("TestLabel"));
-    QFont labelFont(QStringLiteral("Courier New"));
-    labelFont.setBold(true);
-    m_testLabel->setFont(labelFont);
-    m_testLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_testLabel->hide();
+    auto measure = std::make_unique<TMapMeasureLine>();
+    m_measure = measure.get();
+    m_overlays.Set(TMapOverlaySlot::MeasureLine, std::move(measure));
+    auto zoomBox = std::make_unique<TMapZoomBox>();
+    m_zoomBox = zoomBox.get();
+    m_overlays.Set(TMapOverlaySlot::ZoomBox, std::move(zoomBox));
+    auto diagnostic = std::make_unique<TMapDiagnosticLabel>(m_paintBox);
+    m_diagnostic = diagnostic.get();
+    m_overlays.Set(TMapOverlaySlot::DiagnosticLabel, std::move(diagnostic));
+    m_input = std::make_unique<TMapInputController>(*this, *m_paintBox, m_overlays, *m_zoomBox);
+    m_clipboard = std::make_unique<TClipboardWatcher>(*this);
 
     ObjectCodePrompt = [this] { return QInputDialog::getText(this, QString(), QStringLiteral("obj_code")); };
     qApp->installEventFilter(this);
@@ -144,10 +131,15 @@ TMapView::~TMapView()
     if (m_surface)
         m_surface->OnAfterPaint = nullptr;
     // Overlays may still look at the project while they save themselves.
-    m_resultMarks.reset();
-    m_logos.reset();
-    m_notes.reset();
-    m_placemarks.reset();
+    m_measure = nullptr;
+    m_zoomBox = nullptr;
+    m_diagnostic = nullptr;
+    m_overlays.Clear();
+}
+
+QLabel *TMapView::TestLabel() const
+{
+    return m_diagnostic->Label();
 }
 
 // --- Controls ---
@@ -179,7 +171,7 @@ void TMapView::LayoutChildren()
     const int width = m_paintBox->width();
     if (m_bottomStrip)
         m_bottomStrip->setGeometry(0, m_paintBox->height() - m_bottomStripHeight, width, m_bottomStripHeight);
-    m_testLabel->setGeometry(0, 0, width, m_testLabel->sizeHint().height());
+    m_diagnostic->Place(width);
 }
 
 // --- Project and set-up ---
@@ -353,59 +345,18 @@ void TMapView::RestoreSavedView()
 
 // --- Tools ---
 
-void TMapView::SetTool(int tool)
+void TMapView::SetTool(int number)
 {
-    if (tool == m_currentTool || tool < toolSelect || tool > toolAddNote)
-        return;
-    m_currentTool = tool;
-    if (tool == toolAddNote)
-        m_notesHidden = false;
-    UpdateMapCursor();
-    // The measuring line shows only with its tool.
-    m_paintBox->update();
-    Q_EMIT ToolChanged(tool);
-}
-
-bool TMapView::IsToolChecked(int actionTool) const
-{
-    return m_currentTool == actionTool || (actionTool == toolPan && m_currentTool == toolPanDrag);
+    if (const std::optional<TMapTool> tool = ToolOfNumber(number))
+        SetTool(*tool);
 }
 
 void TMapView::ExecuteToolAction(const QString &actionName)
 {
-    const int tool = ToolNumberOfAction(actionName);
-    if (tool >= 0)
-        SetTool(tool);
+    SetTool(ToolNumberOfAction(actionName));
 }
 
 // --- Controller operations ---
-
-void TMapView::UpdateMapCursor()
-{
-    const int notePart = m_hoveredNote.Index >= 0 ? m_hoveredNote.Part : -1;
-    const int id = ChooseMapCursor(m_edgeZone, notePart, m_currentTool);
-    if (id == m_cursorId)
-        return;
-    ApplyCursor(id);
-    NudgePointer();
-}
-
-void TMapView::ApplyCursor(int cursorId)
-{
-    m_cursorId = cursorId;
-    m_paintBox->setCursor(CursorOfId(cursorId));
-}
-
-void TMapView::NudgePointer()
-{
-    // Moving the pointer one pixel and back makes the new shape show at once; only where the
-    // pointer is over the map.
-    const QPoint pos = QCursor::pos();
-    if (!m_paintBox->isVisible() || !m_paintBox->rect().contains(m_paintBox->mapFromGlobal(pos)))
-        return;
-    QCursor::setPos(pos + QPoint(1, 0));
-    QCursor::setPos(pos);
-}
 
 void TMapView::SyncViewSize()
 {
@@ -438,24 +389,9 @@ void TMapView::PaintBoxPaint(QPainter &painter)
     m_surface->Paint();
     UpdateSavedViewText();
     painter.drawImage(0, 0, m_mapBuffer);
-
-    if (m_placemarks && !m_signsHidden)
-        m_placemarks->Draw(painter);
-    DrawMeasure(painter);
-    if (m_notes && m_notes->NoteCount() > 0 && !m_notesHidden)
-        m_notes->Draw(painter);
-    if (m_logos && !m_logosHidden)
-        m_logos->Draw(painter);
-    if (m_resultMarks)
-        m_resultMarks->Draw(painter);
-    if (!m_zoomBox.IsEmpty()) {
-        painter.save();
-        painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::SolidLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(m_zoomBox.Left, m_zoomBox.Top, m_zoomBox.Right - m_zoomBox.Left - 1,
-                               m_zoomBox.Bottom - m_zoomBox.Top - 1));
-        painter.restore();
-    }
+    // The overlays write in the paint box's font unless they choose another.
+    painter.setFont(m_paintBox->font());
+    m_overlays.Paint(painter, Viewport());
 }
 
 void TMapView::ZoomBy(int steps, double delta)
@@ -469,7 +405,8 @@ void TMapView::ZoomBy(int steps, double delta)
             centre = GetCenter();
             m_surface->SetScale(Scale() + delta);
         } else {
-            centre = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+            const QPoint pointer = LastMousePos();
+            centre = ScreenToMap(pointer.x(), pointer.y());
             m_surface->ZoomSteps(steps);
         }
         m_surface->SetCenter(centre);
@@ -495,6 +432,11 @@ void TMapView::ZoomToBox(const TPixelBox &box)
     RedrawMap();
 }
 
+TPixelBox TMapView::ZoomBox() const
+{
+    return m_zoomBox->Box();
+}
+
 bool TMapView::DragMap(QPoint from, QPoint to)
 {
     if (from == to || !m_project)
@@ -507,50 +449,30 @@ bool TMapView::DragMap(QPoint from, QPoint to)
     return true;
 }
 
-int TMapView::EdgeZoneAt(QPoint p) const
-{
-    return ::EdgeZoneAt(p.x(), p.y(), m_paintBox->width(), m_paintBox->height());
-}
-
-bool TMapView::EdgeScrollStep()
-{
-    if (m_edgeZone == 0)
-        return false;
-    const QPoint target =
-        EdgeScrollTarget(m_lastMousePos, m_edgeZone, m_paintBox->width(), m_paintBox->height());
-    return DragMap(m_lastMousePos, target);
-}
-
-void TMapView::CancelZoomBox()
-{
-    m_zoomBox = TPixelBox{};
-    m_zoomBoxActive = false;
-}
-
 // --- Overlays ---
 
 void TMapView::SetPlacemarks(std::unique_ptr<TMapSignOverlay> overlay)
 {
-    m_placemarks = std::move(overlay);
+    m_overlays.Set(TMapOverlaySlot::Placemarks, std::move(overlay));
     m_paintBox->update();
 }
 
 void TMapView::SetNotes(std::unique_ptr<TMapNoteOverlay> overlay)
 {
-    m_notes = std::move(overlay);
-    m_hoveredNote = TMapNoteHover{};
+    m_overlays.Set(TMapOverlaySlot::Notes, std::move(overlay));
+    m_input->SetHoveredNote(TMapNoteHover{});
     m_paintBox->update();
 }
 
 void TMapView::SetLogos(std::unique_ptr<TMapLogoOverlay> overlay)
 {
-    m_logos = std::move(overlay);
+    m_overlays.Set(TMapOverlaySlot::Logos, std::move(overlay));
     m_paintBox->update();
 }
 
 void TMapView::SetResultMarks(std::unique_ptr<TMapOverlay> overlay)
 {
-    m_resultMarks = std::move(overlay);
+    m_overlays.Set(TMapOverlaySlot::ResultMarks, std::move(overlay));
     m_paintBox->update();
 }
 
@@ -560,7 +482,8 @@ void TMapView::InfoClick(Qt::KeyboardModifiers modifiers)
 {
     if (!m_project)
         return;
-    const TGisPoint point = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    const QPoint pointer = LastMousePos();
+    const TGisPoint point = ScreenToMap(pointer.x(), pointer.y());
     m_project->FindObjectsAt(point, m_surface->HitAreas());
     Q_EMIT InfoClicked(point, modifiers);
 }
@@ -569,64 +492,34 @@ void TMapView::AddMeasurePoint()
 {
     if (!m_project)
         return;
-    const TGisPoint here = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
-    if (m_measurePoints.empty())
-        m_measurePoints.push_back(here);
-    m_measurePoints.push_back(here);
+    const QPoint pointer = LastMousePos();
+    const TGisPoint here = ScreenToMap(pointer.x(), pointer.y());
+    TGisPointArray &points = m_measure->Points();
+    if (points.empty())
+        points.push_back(here);
+    points.push_back(here);
     TrackMeasurePoint();
 }
 
 void TMapView::TrackMeasurePoint()
 {
-    if (m_measurePoints.empty() || !m_project)
+    TGisPointArray &points = m_measure->Points();
+    if (points.empty() || !m_project)
         return;
-    m_measurePoints.back() = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    const QPoint pointer = LastMousePos();
+    points.back() = ScreenToMap(pointer.x(), pointer.y());
     RedrawMap();
+}
+
+const TGisPointArray &TMapView::MeasurePoints() const
+{
+    return m_measure->Points();
 }
 
 void TMapView::ClearMeasure()
 {
-    m_measurePoints.clear();
+    m_measure->Points().clear();
     RedrawMap();
-}
-
-void TMapView::DrawMeasure(QPainter &painter) const
-{
-    if (m_currentTool != toolMeasure || m_measurePoints.empty() || !m_project)
-        return;
-    painter.save();
-    QPolygon line;
-    for (const TGisPoint &p : m_measurePoints)
-        line.append(MapToScreen(p));
-    painter.setPen(QPen(kMeasureColor, 3, Qt::SolidLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(line);
-
-    const QPen thin(kMeasureColor, 1, Qt::SolidLine);
-    painter.setPen(thin);
-    painter.setBrush(Qt::white);
-    for (const QPoint &p : line)
-        painter.drawEllipse(QRect(p.x() - 3, p.y() - 3, 7, 7));
-
-    painter.setFont(m_paintBox->font());
-    const QFontMetrics metrics(painter.font());
-    const std::vector<TMeasureLabel> labels = MeasureLabels(m_measurePoints);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const QPoint at = line[static_cast<int>(i) + 1];
-        const int w = metrics.horizontalAdvance(labels[i].Text) + 4;
-        const int h = metrics.height() + 4;
-        const TPixelBox box = MeasureLabelBox(at.x(), at.y(), w, h);
-        const QRect rect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
-        painter.setPen(thin);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 2.5, 2.5);
-        painter.save();
-        painter.setClipRect(rect);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(box.Left + 2, box.Top + 2 + metrics.ascent()), labels[i].Text);
-        painter.restore();
-    }
-    painter.restore();
 }
 
 void TMapView::ShowObjectByCode(int code, bool fit)
@@ -734,35 +627,18 @@ QString TMapView::LabelLanguageCaption() const
 
 bool TMapView::HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers exact = ExactModifiers(modifiers);
-    if (key == Qt::Key_F9 && exact == (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
-        m_chordArmed = true;
-        return true;
-    }
-    if (exact != (Qt::AltModifier | Qt::ControlModifier))
-        return false;
-    switch (key) {
-    case Qt::Key_F1:
-    case Qt::Key_F3:
-    case Qt::Key_F4:
-    case Qt::Key_F5:
-    case Qt::Key_F6:
-    case Qt::Key_F7:
-    case Qt::Key_F8:
-    case Qt::Key_F9:
-        break;
-    default:
-        return false;
-    }
-    const bool armed = m_chordArmed;
-    m_chordArmed = false;
-    if (!armed)
-        return true;
-    switch (key) {
-    case Qt::Key_F3:
+    const TChordCommand command = m_chord.Key(key, modifiers);
+    RunChordCommand(command);
+    return command != TChordCommand::None;
+}
+
+void TMapView::RunChordCommand(TChordCommand command)
+{
+    switch (command) {
+    case TChordCommand::RebuildRouteStops:
         Q_EMIT RebuildRouteStopsRequested();
         break;
-    case Qt::Key_F4: {
+    case TChordCommand::ShowObjectByCode: {
         const QString text = ObjectCodePrompt ? ObjectCodePrompt() : QString();
         bool ok = false;
         const int code = text.trimmed().toInt(&ok, 10);
@@ -770,20 +646,20 @@ bool TMapView::HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers)
             ShowObjectByCode(code, false);
         break;
     }
-    case Qt::Key_F5:
-        m_testLabel->setHidden(!m_testLabel->isHidden());
+    case TChordCommand::ToggleDiagnostics:
+        m_diagnostic->Toggle();
         UpdateTestLabel();
         break;
-    case Qt::Key_F6:
+    case TChordCommand::SelectionDiagnostics:
         Q_EMIT SelectionDiagnosticsRequested();
         break;
-    case Qt::Key_F7:
+    case TChordCommand::Redraw:
         RedrawMap();
         break;
-    default:
+    case TChordCommand::None:
+    case TChordCommand::Taken:
         break;
     }
-    return true;
 }
 
 QString TMapView::DiagnosticText() const
@@ -791,7 +667,8 @@ QString TMapView::DiagnosticText() const
     if (!m_project)
         return QString();
     const TGisPaintStats &stats = PaintStats();
-    const TGisPoint here = ScreenToMap(m_lastMousePos.x(), m_lastMousePos.y());
+    const QPoint pointer = LastMousePos();
+    const TGisPoint here = ScreenToMap(pointer.x(), pointer.y());
     return QString::asprintf("1:%d/%d/%d/%d|%5.2f-%5.2f-", static_cast<int>(std::trunc(Scale())),
                              stats.Objects, stats.Drawn, stats.Labels, here.X, here.Y) +
            DurationText(stats.EndMs - stats.StartMs, false) + QStringLiteral("-<") +
@@ -800,10 +677,8 @@ QString TMapView::DiagnosticText() const
 
 void TMapView::UpdateTestLabel()
 {
-    if (m_testLabel->isHidden())
-        return;
-    m_testLabel->setText(DiagnosticText());
-    m_testLabel->setGeometry(0, 0, m_paintBox->width(), m_testLabel->sizeHint().height());
+    if (m_diagnostic->Shown())
+        m_diagnostic->Update(DiagnosticText(), m_paintBox->width());
 }
 
 // --- View history ---
@@ -930,53 +805,12 @@ void TMapView::HookApplicationEvents()
 
 void TMapView::StartClipboardWatcher()
 {
-    if (!m_clipboardTimer) {
-        m_clipboardTimer = new QTimer(this);
-        m_clipboardTimer->setInterval(kClipboardTimerMs);
-        connect(m_clipboardTimer, &QTimer::timeout, this, [this] { WatchClipboard(QTime::currentTime()); });
-    }
-    m_clipboardTimer->start();
+    m_clipboard->Start();
 }
 
 void TMapView::WatchClipboard(const QTime &now)
 {
-    // One look in the first second of each minute, however often the timer fires within it.
-    if (now.second() != 0) {
-        m_clipboardMinute = -1;
-        return;
-    }
-    const int minute = now.hour() * 60 + now.minute();
-    if (minute == m_clipboardMinute)
-        return;
-    m_clipboardMinute = minute;
-    if (!m_project)
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard->text();
-    if (!LooksLikePointsText(text, kClipboardMaxPoints))
-        return;
-    TGisPointArray points;
-    try {
-        points = DecodePointsText(text, kClipboardMaxPoints);
-    } catch (const std::exception &) {
-        return;
-    }
-    if (points.empty())
-        return;
-    const TGisLayer *layer = m_project->Layers().FindLayer(UserLayerCode ? UserLayerCode() : -1);
-    if (!layer)
-        return;
-    for (TGisObject *object : layer->Objects()) {
-        if (!object || !PointArraysEqual(object->Points(), points))
-            continue;
-        m_project->ClearSelection();
-        object->SetSelected(true);
-        m_surface->ShowRect(object, TGisShowMode::Centre);
-        m_surface->SetForceRepaint(true);
-        RedrawMap();
-        clipboard->clear();
-        return;
-    }
+    m_clipboard->Watch(now);
 }
 
 // --- Input ---
@@ -984,244 +818,6 @@ void TMapView::WatchClipboard(const QTime &now)
 bool TMapView::MapHasFocus() const
 {
     return window()->focusWidget() == this;
-}
-
-void TMapView::FormMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers,
-                             QPoint globalPos)
-{
-    if (!m_project || !MapHasFocus())
-        return;
-    if (button == Qt::RightButton) {
-        ClearMeasure();
-        if (!(modifiers & Qt::ControlModifier))
-            Q_EMIT RadialMenuRequested(globalPos);
-        return;
-    }
-    if (button != Qt::LeftButton)
-        return;
-    if (m_edgeZone != 0) {
-        EdgeScrollStep();
-        return;
-    }
-    if (m_logos && m_logos->ItemAt(m_lastMousePos) >= 0)
-        return; // the press belongs to the logo, which the mouse now drags
-    if (m_resultMarks) {
-        const int mark = m_resultMarks->ItemAt(m_lastMousePos);
-        if (mark >= 0) {
-            Q_EMIT ResultMarkClicked(mark);
-            return;
-        }
-    }
-    if (m_placemarks && !m_signsHidden) {
-        const int sign = m_placemarks->ItemAt(m_lastMousePos);
-        if (sign >= 0) {
-            m_placemarks->ShowSignNote(sign);
-            return;
-        }
-    }
-    if (m_notes && !m_notesHidden && m_hoveredNote.Index >= 0) {
-        const int note = m_hoveredNote.Index;
-        switch (m_hoveredNote.Part) {
-        case NotePartHide:
-            m_notes->HideNote(note);
-            RedrawMap();
-            break;
-        case NotePartDelete:
-            m_hoveredNote = TMapNoteHover{};
-            m_notes->DeleteNote(note);
-            RedrawMap();
-            break;
-        case NotePartText:
-            if (!m_notes->IsTemporary(note))
-                m_notes->EditNoteAtPointer(m_lastMousePos);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    switch (m_currentTool) {
-    case toolSelect:
-        InfoClick(modifiers);
-        break;
-    case toolZoomIn:
-        m_zoomBoxActive = true;
-        m_zoomBox = TPixelBox{pos.x(), pos.y(), pos.x(), pos.y()};
-        break;
-    case toolZoomOut:
-        ZoomBy(1, 0);
-        break;
-    case toolPan:
-        SetTool(toolPanDrag);
-        break;
-    case toolMeasure:
-        AddMeasurePoint();
-        break;
-    case toolAddNote:
-        if (m_notes)
-            m_notes->EditNoteAtPointer(m_lastMousePos);
-        break;
-    default:
-        break;
-    }
-}
-
-void TMapView::FormMouseMove(QPoint pos, Qt::MouseButtons buttons)
-{
-    if (!m_project)
-        return;
-    setFocus(Qt::MouseFocusReason);
-    const QPoint old = m_lastMousePos;
-    m_lastMousePos = pos;
-    const bool leftHeld = buttons.testFlag(Qt::LeftButton);
-    // A pan drag whose release went elsewhere (another window took the pointer) ends here rather
-    // than dragging the map with no button held.
-    if (m_currentTool == toolPanDrag && !leftHeld)
-        SetTool(toolPan);
-    // A drag owns the pointer until its release, in the edge bands and outside the map too: the map
-    // keeps under the pointer and the zoom box keeps its corner there.
-    const bool dragging = leftHeld && (m_currentTool == toolPanDrag || m_zoomBoxActive);
-    m_edgeZone = dragging ? 0 : EdgeZoneAt(m_lastMousePos);
-    UpdateMapCursor();
-    if (m_edgeZone == 0) {
-        if (m_logos && leftHeld && !m_zoomBoxActive && !dragging) {
-            const int logo = m_logos->ItemAt(m_lastMousePos);
-            if (logo >= 0)
-                m_logos->MoveLogoBy(old, m_lastMousePos, logo);
-        }
-        if (!dragging) {
-            m_hoveredNote = m_notes ? m_notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
-            // The shape follows the note under the pointer now, not one move later.
-            UpdateMapCursor();
-        }
-        if (dragging || m_notesHidden || m_hoveredNote.Index < 0) {
-            switch (m_currentTool) {
-            case toolZoomIn:
-                if (leftHeld && m_zoomBoxActive) {
-                    m_zoomBox.Right = pos.x();
-                    m_zoomBox.Bottom = pos.y();
-                    RedrawMap();
-                } else {
-                    CancelZoomBox();
-                }
-                break;
-            case toolPanDrag:
-                DragMap(old, m_lastMousePos);
-                break;
-            case toolMeasure:
-                TrackMeasurePoint();
-                break;
-            default:
-                break;
-            }
-        } else {
-            if (m_hoveredNote.Index != m_notes->NoteCount() - 1) {
-                m_notes->BringToTop(m_hoveredNote.Index);
-                m_hoveredNote.Index = m_notes->NoteCount() - 1;
-                RedrawMap();
-            }
-            if (m_hoveredNote.Part == NotePartWedge && leftHeld)
-                m_notes->MoveNoteBy(old, m_lastMousePos, m_hoveredNote.Index);
-            if (m_hoveredNote.Part != NotePartText)
-                return;
-        }
-    }
-    UpdateTestLabel();
-}
-
-void TMapView::FormMouseUp(Qt::MouseButton button, QPoint pos)
-{
-    if (!m_project || button != Qt::LeftButton)
-        return;
-    // Every release ends a drag, wherever it happens; a release outside the map counts at the
-    // nearest pixel of the map.
-    const QRect map = m_paintBox->rect();
-    const auto inside = [&map](QPoint p) {
-        return QPoint(std::clamp(p.x(), map.left(), std::max(map.left(), map.right())),
-                      std::clamp(p.y(), map.top(), std::max(map.top(), map.bottom())));
-    };
-    // Only a press that started a zoom box zooms on release: a click on a logo, a mark or a note
-    // button with the zoom-in tool does nothing.
-    if (m_currentTool == toolZoomIn && m_zoomBoxActive) {
-        m_lastMousePos = inside(m_lastMousePos);
-        TPixelBox box = m_zoomBox;
-        const QPoint corner = inside(QPoint(box.Right, box.Bottom));
-        box.Right = corner.x();
-        box.Bottom = corner.y();
-        if (box.IsEmpty())
-            ZoomBy(-1, 0);
-        else
-            ZoomToBox(box);
-    } else if (m_currentTool == toolPanDrag) {
-        SetTool(toolPan);
-    }
-    CancelZoomBox();
-    // The edge band under the pointer counts again, now that no drag owns it.
-    m_edgeZone = map.contains(pos) ? EdgeZoneAt(pos) : 0;
-    UpdateMapCursor();
-}
-
-void TMapView::FormMouseWheel(int delta)
-{
-    if (!m_project || !MapHasFocus())
-        return;
-    const int steps = WheelSteps(delta);
-    if (steps != 0)
-        ZoomBy(0, NotchScaleDelta(Scale(), steps, m_zoomStepMode));
-}
-
-void TMapView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!m_project || !MapHasFocus())
-        return;
-    const Qt::KeyboardModifiers exact = ExactModifiers(modifiers);
-    if (key == Qt::Key_Alt && exact == Qt::AltModifier) {
-        if (!m_altToolActive) {
-            m_savedTool = m_currentTool;
-            m_altToolActive = true;
-            SetTool(AltToolOf(m_currentTool));
-        }
-        return;
-    }
-    if (key == Qt::Key_Shift && exact == Qt::ShiftModifier) {
-        if (!m_shiftToolActive) {
-            m_savedTool = m_currentTool;
-            m_shiftToolActive = true;
-            SetTool(toolPan);
-        }
-        return;
-    }
-    const int zone = KeyEdgeZone(key);
-    if (zone == 0)
-        return;
-    m_edgeZone = zone;
-    UpdateMapCursor();
-    EdgeScrollStep();
-    m_edgeZone = 0;
-    UpdateMapCursor();
-}
-
-void TMapView::FormKeyUp(int key)
-{
-    if (!m_project || !MapHasFocus())
-        return;
-    if ((m_altToolActive && key == Qt::Key_Alt) || (m_shiftToolActive && key == Qt::Key_Shift))
-        SetTool(m_savedTool);
-    m_altToolActive = false;
-    m_shiftToolActive = false;
-}
-
-bool TMapView::FormKeyPress(const QString &text)
-{
-    if (!m_project || !MapHasFocus())
-        return false;
-    if (text == u"+")
-        ZoomBy(0, NotchScaleDelta(Scale(), 1, m_zoomStepMode));
-    else if (text == u"-")
-        ZoomBy(0, NotchScaleDelta(Scale(), -1, m_zoomStepMode));
-    else
-        return false;
-    return true;
 }
 
 void TMapView::keyPressEvent(QKeyEvent *event)
@@ -1269,17 +865,8 @@ bool TMapView::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         watched == window()->windowHandle()) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const int chordKey = ChordKeyOf(key->key(), key->nativeVirtualKey());
-        const bool functionKey = chordKey >= Qt::Key_F1 && chordKey <= Qt::Key_F12;
-        if (event->type() == QEvent::KeyPress) {
-            if (functionKey)
-                m_functionKeysDown.insert(chordKey);
-            HandleDeveloperChord(chordKey, key->modifiers());
-        } else if (functionKey && !key->isAutoRepeat() && !m_functionKeysDown.remove(chordKey)) {
-            // The X server takes the press of Ctrl+Alt+F1..F12 for itself (console switching) and
-            // hands on only the release: that release stands for the press.
-            HandleDeveloperChord(chordKey, key->modifiers());
-        }
+        RunChordCommand(m_chord.WindowKey(event->type() == QEvent::KeyPress, key->key(),
+                                          key->nativeVirtualKey(), key->modifiers(), key->isAutoRepeat()));
     }
     return QWidget::eventFilter(watched, event);
 }

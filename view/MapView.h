@@ -4,15 +4,18 @@
 #include "map/GisGeometry.h"
 #include "map/GisLanguage.h"
 #include "map/GisViewport.h"
+#include "view/DeveloperChord.h"
 #include "view/MapHistory.h"
+#include "view/MapInputController.h"
+#include "view/MapOverlayStack.h"
 #include "view/MapOverlays.h"
+#include "view/MapTool.h"
 #include "view/MapViewLogic.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -21,25 +24,17 @@
 #include <vector>
 
 class QLabel;
-class QTimer;
 class QTime;
 class TGisObject;
 class TGisProject;
 class TGisMapSurface;
 struct TGisPaintStats;
 class TApplicationActivation;
+class TClipboardWatcher;
+class TMapDiagnosticLabel;
+class TMapMeasureLine;
+class TMapZoomBox;
 class TMiniMapForm;
-
-// The map tools; the tool actions carry the number in the last two characters of their name.
-enum TMapTool : int {
-    toolSelect = 0,
-    toolZoomIn = 1,
-    toolZoomOut = 2,
-    toolPan = 3,
-    toolPanDrag = 4, // internal: only between a press and a release with the pan tool
-    toolMeasure = 5,
-    toolAddNote = 6,
-};
 
 // What the map set-up needs from the load of the map.
 struct TMapLoadInfo
@@ -49,11 +44,14 @@ struct TMapLoadInfo
     qint64 LoadEndMs = 0;
 };
 
-// The map pane (Panel_Main_PB) with the map paint box PaintBox_Main: the map view controller.
-// It owns the project, the off-screen map picture MapBuffer with the surface that paints it (its
-// viewport and label language), the overlays, the view history and the mini-map; turns mouse,
-// wheel and keys into tool actions, zooming and panning; and repaints by copying MapBuffer and
-// drawing the overlays over it in a fixed order.
+// The map pane (Panel_Main_PB) with the map paint box PaintBox_Main. It owns the project, the
+// off-screen map picture MapBuffer with the surface that paints it (its viewport and label
+// language), the overlay stack, the view history and the mini-map, and offers the operations on the
+// view (zooming, panning, measuring, showing objects). Its parts: the input controller
+// (TMapInputController: tools, temporary tools, the press/move/release chain), the overlay stack
+// (TMapOverlayStack: painted over the copied MapBuffer in slot order), the clipboard watcher
+// (TClipboardWatcher) and the developer chord (TDeveloperChord); the names below that belong to
+// them are front-ends.
 //
 // Start-up order (main window): SetSetupRunning(true), CreateProject, load the map into it,
 // SetupMap (with the base rectangle and the load times), build the transport tree,
@@ -73,7 +71,7 @@ public:
 
     // --- Controls ---
     QWidget *PaintBoxMain() const { return m_paintBox; }
-    QLabel *TestLabel() const { return m_testLabel; }
+    QLabel *TestLabel() const;
     // A row docked at the top of the pane (the strip with the menu bar and the tool bars).
     void SetTopRow(QWidget *row);
     // A strip kept along the bottom edge of the map on every resize (the ticker line).
@@ -129,61 +127,68 @@ public:
     void RestoreSavedView();
 
     // --- Tools ---
-    int CurrentTool() const { return m_currentTool; }
-    void SetTool(int tool);
+    TMapTool Tool() const { return m_input->Tool(); }
+    void SetTool(TMapTool tool) { m_input->SetTool(tool); }
+    // The tool by its number, as the tool actions carry it; a number no tool has changes nothing.
+    int CurrentTool() const { return ToolNumber(Tool()); }
+    void SetTool(int number);
     // A tool action is checked when its tool is current; the pan action also while dragging.
-    bool IsToolChecked(int actionTool) const;
+    bool IsToolChecked(TMapTool actionTool) const { return m_input->IsToolChecked(actionTool); }
     // ActionTool_Execute: the number from the action's name, then SetTool.
     void ExecuteToolAction(const QString &actionName);
 
     // --- Controller operations ---
     void RedrawMap();
-    void UpdateMapCursor();
+    void UpdateMapCursor() { m_input->UpdateMapCursor(); }
+    // Zooms by steps around the pointer, or (delta not 0) changes the scale denominator by delta
+    // around the centre.
     void ZoomBy(int steps, double delta);
     // Wheel and "+"/"-" steps: 1000 per notch, or proportional.
-    TZoomStepMode ZoomStepMode() const { return m_zoomStepMode; }
-    void SetZoomStepMode(TZoomStepMode mode) { m_zoomStepMode = mode; }
+    TZoomStepMode ZoomStepMode() const { return m_input->ZoomStepMode(); }
+    void SetZoomStepMode(TZoomStepMode mode) { m_input->SetZoomStepMode(mode); }
     void ZoomToBox(const TPixelBox &box);
     bool DragMap(QPoint from, QPoint to);
-    int EdgeZoneAt(QPoint p) const;
-    bool EdgeScrollStep();
-    void CancelZoomBox();
+    int EdgeZoneAt(QPoint p) const { return m_input->EdgeZoneAt(p); }
+    bool EdgeScrollStep() { return m_input->EdgeScrollStep(); }
+    void CancelZoomBox() { m_input->CancelZoomBox(); }
     // The resize handling of the map pane; also run once by the main window at the end of its
     // creation, which makes the first paint.
     void PanelMainPBResize();
 
-    QPoint LastMousePos() const { return m_lastMousePos; }
-    int EdgeZone() const { return m_edgeZone; }
-    TPixelBox ZoomBox() const { return m_zoomBox; }
-    bool ZoomBoxActive() const { return m_zoomBoxActive; }
+    QPoint LastMousePos() const { return m_input->LastMousePos(); }
+    int EdgeZone() const { return m_input->EdgeZone(); }
+    TPixelBox ZoomBox() const;
+    bool ZoomBoxActive() const { return m_input->ZoomBoxActive(); }
     // The cursor shape chosen last: a map cursor number (6..17) or minus a Qt::CursorShape.
-    int CursorId() const { return m_cursorId; }
+    int CursorId() const { return m_input->CursorId(); }
 
-    // --- Overlays (owned), drawn in the fixed order ---
+    // --- Overlays (owned by the stack, painted in the order of TMapOverlaySlot) ---
     void SetPlacemarks(std::unique_ptr<TMapSignOverlay> overlay);
     void SetNotes(std::unique_ptr<TMapNoteOverlay> overlay);
     void SetLogos(std::unique_ptr<TMapLogoOverlay> overlay);
     void SetResultMarks(std::unique_ptr<TMapOverlay> overlay);
-    TMapSignOverlay *Placemarks() const { return m_placemarks.get(); }
-    TMapNoteOverlay *Notes() const { return m_notes.get(); }
-    TMapLogoOverlay *Logos() const { return m_logos.get(); }
-    TMapOverlay *ResultMarks() const { return m_resultMarks.get(); }
-    bool SignsHidden() const { return m_signsHidden; }
-    void SetSignsHidden(bool hidden) { m_signsHidden = hidden; }
-    bool NotesHidden() const { return m_notesHidden; }
-    void SetNotesHidden(bool hidden) { m_notesHidden = hidden; }
-    bool LogosHidden() const { return m_logosHidden; }
-    void SetLogosHidden(bool hidden) { m_logosHidden = hidden; }
-    TMapNoteHover HoveredNote() const { return m_hoveredNote; }
-    void SetHoveredNote(const TMapNoteHover &hover) { m_hoveredNote = hover; }
+    TMapSignOverlay *Placemarks() const
+    {
+        return m_overlays.As<TMapSignOverlay>(TMapOverlaySlot::Placemarks);
+    }
+    TMapNoteOverlay *Notes() const { return m_overlays.As<TMapNoteOverlay>(TMapOverlaySlot::Notes); }
+    TMapLogoOverlay *Logos() const { return m_overlays.As<TMapLogoOverlay>(TMapOverlaySlot::Logos); }
+    TMapOverlay *ResultMarks() const { return m_overlays.At(TMapOverlaySlot::ResultMarks); }
+    bool SignsHidden() const { return m_overlays.Hidden(TMapOverlaySlot::Placemarks); }
+    void SetSignsHidden(bool hidden) { m_overlays.SetHidden(TMapOverlaySlot::Placemarks, hidden); }
+    bool NotesHidden() const { return m_overlays.Hidden(TMapOverlaySlot::Notes); }
+    void SetNotesHidden(bool hidden) { m_overlays.SetHidden(TMapOverlaySlot::Notes, hidden); }
+    bool LogosHidden() const { return m_overlays.Hidden(TMapOverlaySlot::Logos); }
+    void SetLogosHidden(bool hidden) { m_overlays.SetHidden(TMapOverlaySlot::Logos, hidden); }
+    TMapNoteHover HoveredNote() const { return m_input->HoveredNote(); }
+    void SetHoveredNote(const TMapNoteHover &hover) { m_input->SetHoveredNote(hover); }
 
     // --- Commands on the map ---
     // The select tool's click: finds the objects under the pointer, then InfoClicked.
     void InfoClick(Qt::KeyboardModifiers modifiers);
     void AddMeasurePoint();
     void TrackMeasurePoint();
-    void DrawMeasure(QPainter &painter) const;
-    const TGisPointArray &MeasurePoints() const { return m_measurePoints; }
+    const TGisPointArray &MeasurePoints() const;
     void ClearMeasure();
     void ShowObjectByCode(int code, bool fit);
     // A result row on the map: its object and the extra objects are selected and the object is
@@ -205,7 +210,7 @@ public:
     QString LabelLanguageCaption() const;
     // The developer key chord; true when the key belonged to it.
     bool HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers);
-    bool DeveloperChordArmed() const { return m_chordArmed; }
+    bool DeveloperChordArmed() const { return m_chord.Armed(); }
     // Asks for an object code (F4 of the chord); replaceable for tests.
     std::function<QString()> ObjectCodePrompt;
     // The diagnostic label's text now.
@@ -239,22 +244,24 @@ public:
     // The layer of the user data file (-1 while none was loaded).
     std::function<int()> UserLayerCode;
     void StartClipboardWatcher();
-    // One look at the clipboard; acts once in the first second of each minute, and only on a text
-    // shaped like a point text of a size that a user object can have.
+    // One look at the clipboard (TClipboardWatcher::Watch).
     void WatchClipboard(const QTime &now);
 
-    // --- Input handlers (the paint box forwards its events) ---
+    // --- Input handlers (the paint box forwards its events to the input controller) ---
     bool MapHasFocus() const;
-    void FormMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers, QPoint globalPos);
-    void FormMouseMove(QPoint pos, Qt::MouseButtons buttons);
-    void FormMouseUp(Qt::MouseButton button, QPoint pos);
-    void FormMouseWheel(int delta);
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void FormKeyUp(int key);
-    bool FormKeyPress(const QString &text);
+    void FormMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers, QPoint globalPos)
+    {
+        m_input->MouseDown(button, pos, modifiers, globalPos);
+    }
+    void FormMouseMove(QPoint pos, Qt::MouseButtons buttons) { m_input->MouseMove(pos, buttons); }
+    void FormMouseUp(Qt::MouseButton button, QPoint pos) { m_input->MouseUp(button, pos); }
+    void FormMouseWheel(int delta) { m_input->MouseWheel(delta); }
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers) { m_input->KeyDown(key, modifiers); }
+    void FormKeyUp(int key) { m_input->KeyUp(key); }
+    bool FormKeyPress(const QString &text) { return m_input->KeyPress(text); }
 
 Q_SIGNALS:
-    void ToolChanged(int tool);
+    void ToolChanged(TMapTool tool);
     // The select tool's click after FindObjectsAt filled the project's found objects: the
     // directory shows the place note, the result rows or the selection window.
     void InfoClicked(const TGisPoint &point, Qt::KeyboardModifiers modifiers);
@@ -280,8 +287,7 @@ private:
     void AfterPaint();
     void RenderThumbnail();
     void GoToHistoryEntry(int i);
-    void ApplyCursor(int cursorId);
-    void NudgePointer();
+    void RunChordCommand(TChordCommand command);
     void SyncViewSize();
     void UpdateSavedViewText();
     void ResizeMapBuffer(QSize size);
@@ -302,35 +308,18 @@ private:
     QWidget *m_paintBox = nullptr;
     QWidget *m_bottomStrip = nullptr;
     int m_bottomStripHeight = 0;
-    QLabel *m_testLabel = nullptr;
 
-    int m_currentTool = toolSelect;
-    int m_savedTool = toolSelect;
-    bool m_altToolActive = false;
-    bool m_shiftToolActive = false;
-    int m_edgeZone = 0;
-    TPixelBox m_zoomBox;
-    bool m_zoomBoxActive = false;
-    QPoint m_lastMousePos;
-    TGisPointArray m_measurePoints;
-    int m_cursorId = 0;
-    bool m_chordArmed = false;
-    QSet<int> m_functionKeysDown; // function keys whose press the window has seen
-    TZoomStepMode m_zoomStepMode = TZoomStepMode::Fixed;
-
-    std::unique_ptr<TMapSignOverlay> m_placemarks;
-    std::unique_ptr<TMapNoteOverlay> m_notes;
-    std::unique_ptr<TMapLogoOverlay> m_logos;
-    std::unique_ptr<TMapOverlay> m_resultMarks;
-    bool m_signsHidden = false;
-    bool m_notesHidden = false;
-    bool m_logosHidden = false;
-    TMapNoteHover m_hoveredNote;
+    // The view's own overlays live in the stack; these point at them there.
+    TMapOverlayStack m_overlays;
+    TMapMeasureLine *m_measure = nullptr;
+    TMapZoomBox *m_zoomBox = nullptr;
+    TMapDiagnosticLabel *m_diagnostic = nullptr;
+    std::unique_ptr<TMapInputController> m_input;
+    TDeveloperChord m_chord;
+    std::unique_ptr<TClipboardWatcher> m_clipboard;
 
     std::unique_ptr<TMapHistory> m_history;
     QPointer<TMiniMapForm> m_miniMap;
     bool m_miniMapWasVisible = false;
     TApplicationActivation *m_activation = nullptr;
-    QTimer *m_clipboardTimer = nullptr;
-    int m_clipboardMinute = -1; // minute of the day of the last look, while its first second lasts
 };

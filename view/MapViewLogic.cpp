@@ -56,15 +56,15 @@ int KeyEdgeZone(int key)
     }
 }
 
-int AltToolOf(int tool)
+TMapTool AltToolOf(TMapTool tool)
 {
     switch (tool) {
-    case 1:
-        return 2;
-    case 2:
-        return 1;
+    case TMapTool::ZoomIn:
+        return TMapTool::ZoomOut;
+    case TMapTool::ZoomOut:
+        return TMapTool::ZoomIn;
     default:
-        return 0;
+        return TMapTool::Select;
     }
 }
 
@@ -104,7 +104,7 @@ Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-int ChooseMapCursor(int edgeZone, int notePart, int tool)
+int ChooseMapCursor(int edgeZone, int notePart, TMapTool tool)
 {
     if (edgeZone >= 1 && edgeZone <= 8)
         return EdgeZoneCursorNumber(edgeZone);
@@ -116,21 +116,22 @@ int ChooseMapCursor(int edgeZone, int notePart, int tool)
         return -Qt::IBeamCursor;
     }
     switch (tool) {
-    case 1:
+    case TMapTool::ZoomIn:
         return crLupaPlus;
-    case 2:
+    case TMapTool::ZoomOut:
         return crLupaMinus;
-    case 3:
+    case TMapTool::Pan:
         return crRuka;
-    case 4:
+    case TMapTool::PanDrag:
         return crKulak;
-    case 5:
+    case TMapTool::Measure:
         return -Qt::CrossCursor;
-    case 6:
+    case TMapTool::AddNote:
         return -Qt::IBeamCursor;
-    default:
-        return -Qt::ArrowCursor;
+    case TMapTool::Select:
+        break;
     }
+    return -Qt::ArrowCursor;
 }
 
 int RoundedMeasureLength(double length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "view/MapTool.h"
 
 #include <QPoint>
 #include <QRect>
@@ -41,8 +42,8 @@ QPoint EdgeScrollTarget(QPoint from, int zone, int width, int height);
 // The zone that a navigation key scrolls to (arrows, Page Up/Down, Home, End), else 0.
 int KeyEdgeZone(int key);
 
-// The tool Alt turns a tool into: 1 and 2 swap, 3..6 become 0, 0 stays.
-int AltToolOf(int tool);
+// The tool Alt turns a tool into: the zoom tools swap, any other becomes the select tool.
+TMapTool AltToolOf(TMapTool tool);
 
 // The tool number of a tool action: the last two characters of its name; -1 when they are not a
 // number.
@@ -72,7 +73,7 @@ Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers);
 
 // The pointer shape: a map cursor number 6..17, or minus a Qt::CursorShape (0 is the arrow).
 // notePart is the part of the hovered note, or -1 when no note is hovered.
-int ChooseMapCursor(int edgeZone, int notePart, int tool);
+int ChooseMapCursor(int edgeZone, int notePart, TMapTool tool);
 
 // Map units rounded to the nearest multiple of 10, halves to the even multiple.
 int RoundedMeasureLength(double length);

@@ -104,7 +104,7 @@ TEST_F(MapViewTest, DraggingRecordsOneEntryPerMoveThatMovedTheView)
 {
     ShowAt(10000);
     const int before = view->History().Count();
-    view->SetTool(toolPan);
+    view->SetTool(TMapTool::Pan);
     Move(QPoint(100, 100));
     Press(QPoint(100, 100));
     Move(QPoint(110, 100), Qt::LeftButton);

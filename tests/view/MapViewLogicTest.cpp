@@ -70,10 +70,18 @@ TEST(KeyboardTest, NavigationKeysScrollTowardsTheirZone)
 
 TEST(ToolTest, AltSwapsTheZoomToolsAndTurnsOthersIntoSelect)
 {
-    const int expected[] = {0, 2, 1, 0, 0, 0, 0};
-    for (int tool = 0; tool <= 6; ++tool) {
-        SCOPED_TRACE(tool);
-        EXPECT_EQ(AltToolOf(tool), expected[tool]);
+    const struct
+    {
+        TMapTool tool, alt;
+    } cases[] = {
+        {TMapTool::Select, TMapTool::Select},  {TMapTool::ZoomIn, TMapTool::ZoomOut},
+        {TMapTool::ZoomOut, TMapTool::ZoomIn}, {TMapTool::Pan, TMapTool::Select},
+        {TMapTool::PanDrag, TMapTool::Select}, {TMapTool::Measure, TMapTool::Select},
+        {TMapTool::AddNote, TMapTool::Select},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(ToolNumber(c.tool));
+        EXPECT_EQ(AltToolOf(c.tool), c.alt);
     }
 }
 
@@ -123,7 +131,7 @@ TEST(CursorChoiceTest, EdgeZoneThenNoteThenTool)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.zone << "/" << c.notePart << "/" << c.tool);
-        EXPECT_EQ(ChooseMapCursor(c.zone, c.notePart, c.tool), c.cursor);
+        EXPECT_EQ(ChooseMapCursor(c.zone, c.notePart, *ToolOfNumber(c.tool)), c.cursor);
     }
 }
 

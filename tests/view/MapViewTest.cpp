@@ -25,42 +25,46 @@ TEST_F(MapViewTest, SetToolChangesToolCursorAndTellsTheActions)
     QSignalSpy changed(view, &TMapView::ToolChanged);
     const struct
     {
-        int tool, cursor;
-    } cases[] = {
-        {toolZoomIn, crLupaPlus},      {toolZoomOut, crLupaMinus},      {toolPan, crRuka},
-        {toolPanDrag, crKulak},        {toolMeasure, -Qt::CrossCursor}, {toolAddNote, -Qt::IBeamCursor},
-        {toolSelect, -Qt::ArrowCursor}};
+        TMapTool tool;
+        int cursor;
+    } cases[] = {{TMapTool::ZoomIn, crLupaPlus},
+                 {TMapTool::ZoomOut, crLupaMinus},
+                 {TMapTool::Pan, crRuka},
+                 {TMapTool::PanDrag, crKulak},
+                 {TMapTool::Measure, -Qt::CrossCursor},
+                 {TMapTool::AddNote, -Qt::IBeamCursor},
+                 {TMapTool::Select, -Qt::ArrowCursor}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.tool);
+        SCOPED_TRACE(ToolNumber(c.tool));
         view->SetTool(c.tool);
-        EXPECT_EQ(view->CurrentTool(), c.tool);
+        EXPECT_EQ(view->Tool(), c.tool);
         EXPECT_EQ(view->CursorId(), c.cursor);
         EXPECT_EQ(Box()->cursor().shape(), c.cursor > 0 ? Qt::BitmapCursor : Qt::CursorShape(-c.cursor));
     }
     EXPECT_EQ(changed.count(), 7);
-    view->SetTool(toolSelect); // unchanged: no signal
-    view->SetTool(9);          // no such tool
+    view->SetTool(TMapTool::Select); // unchanged: no signal
+    view->SetTool(9);                // no such tool
     EXPECT_EQ(changed.count(), 7);
-    EXPECT_EQ(view->CurrentTool(), toolSelect);
+    EXPECT_EQ(view->Tool(), TMapTool::Select);
 }
 
 TEST_F(MapViewTest, ToolActionsAreCheckedForTheirToolAndPanWhileDragging)
 {
     view->ExecuteToolAction(QStringLiteral("Action_Tool_03"));
-    EXPECT_TRUE(view->IsToolChecked(3));
-    view->SetTool(toolPanDrag);
-    EXPECT_TRUE(view->IsToolChecked(3));
-    EXPECT_TRUE(view->IsToolChecked(4));
-    EXPECT_FALSE(view->IsToolChecked(0));
+    EXPECT_TRUE(view->IsToolChecked(TMapTool::Pan));
+    view->SetTool(TMapTool::PanDrag);
+    EXPECT_TRUE(view->IsToolChecked(TMapTool::Pan));
+    EXPECT_TRUE(view->IsToolChecked(TMapTool::PanDrag));
+    EXPECT_FALSE(view->IsToolChecked(TMapTool::Select));
     view->ExecuteToolAction(QStringLiteral("Action_Tool_05"));
-    EXPECT_EQ(view->CurrentTool(), toolMeasure);
-    EXPECT_FALSE(view->IsToolChecked(3));
+    EXPECT_EQ(view->Tool(), TMapTool::Measure);
+    EXPECT_FALSE(view->IsToolChecked(TMapTool::Pan));
 }
 
 TEST_F(MapViewTest, NoteToolShowsTheNotes)
 {
     view->SetNotesHidden(true);
-    view->SetTool(toolAddNote);
+    view->SetTool(TMapTool::AddNote);
     EXPECT_FALSE(view->NotesHidden());
 }
 
@@ -81,20 +85,20 @@ TEST_F(MapViewTest, AltGivesTheTemporaryToolUntilItIsReleased)
 
 TEST_F(MapViewTest, TemporaryToolsNeedTheExactModifierSet)
 {
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     KeyDown(Qt::Key_Alt, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(view->CurrentTool(), toolZoomIn);
+    EXPECT_EQ(view->Tool(), TMapTool::ZoomIn);
     KeyDown(Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier);
-    EXPECT_EQ(view->CurrentTool(), toolZoomIn);
+    EXPECT_EQ(view->Tool(), TMapTool::ZoomIn);
     KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
 }
 
 TEST_F(MapViewTest, ShiftPansAndAnotherKeyReleaseKeepsThePanTool)
 {
-    view->SetTool(toolSelect);
+    view->SetTool(TMapTool::Select);
     KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
     EXPECT_EQ(view->CursorId(), crRuka);
 
     // The button down grabs the map; it follows the pointer.
@@ -102,26 +106,26 @@ TEST_F(MapViewTest, ShiftPansAndAnotherKeyReleaseKeepsThePanTool)
     Move(QPoint(200, 150));
     const TGisPoint grabbed = MapAt(QPoint(200, 150));
     Press(QPoint(200, 150), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(view->CurrentTool(), toolPanDrag);
+    EXPECT_EQ(view->Tool(), TMapTool::PanDrag);
     EXPECT_EQ(view->CursorId(), crKulak);
     Move(QPoint(230, 170), Qt::LeftButton);
     EXPECT_TRUE(Near(MapAt(QPoint(230, 170)), grabbed, 1e-6));
     Release(QPoint(230, 170));
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
 
     KeyDown(Qt::Key_A, Qt::ShiftModifier);
     KeyUp(Qt::Key_A, Qt::ShiftModifier);
     KeyUp(Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
 }
 
 TEST_F(MapViewTest, ShiftReleaseReturnsToTheFormerTool)
 {
-    view->SetTool(toolMeasure);
+    view->SetTool(TMapTool::Measure);
     KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
     KeyUp(Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(view->CurrentTool(), toolMeasure);
+    EXPECT_EQ(view->Tool(), TMapTool::Measure);
 }
 
 TEST_F(MapViewTest, KeysAreIgnoredWhileTheMapHasNoFocus)
@@ -138,7 +142,7 @@ TEST_F(MapViewTest, KeysAreIgnoredWhileTheMapHasNoFocus)
     EXPECT_FALSE(view->FormKeyPress(QStringLiteral("+")));
     view->FormMouseWheel(240);
     Press(QPoint(200, 150));
-    EXPECT_EQ(view->CurrentTool(), toolSelect);
+    EXPECT_EQ(view->Tool(), TMapTool::Select);
     EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
     EXPECT_EQ(view->Scale(), 10000);
 
@@ -160,7 +164,7 @@ TEST_F(MapViewTest, PointerZonesAndTheirCursors)
                  {QPoint(W - 5, H / 2), 3},
                  {QPoint(W / 2, H - 3), 5},
                  {QPoint(W / 2, H / 2), 0}};
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.zone);
         Move(c.at);
@@ -172,7 +176,7 @@ TEST_F(MapViewTest, PointerZonesAndTheirCursors)
 TEST_F(MapViewTest, AClickInAnEdgeZoneScrollsOneFifthOnce)
 {
     ShowAt(10000);
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     const TGisPoint centre = view->GetCenter();
     Click(QPoint(W - 5, H / 2));
     // The map point that was (W + 4) / 5 pixels right of the centre is the centre now.
@@ -222,14 +226,14 @@ TEST_F(MapViewTest, EveryLeftReleaseEndsAPanDrag)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        view->SetTool(toolPan);
+        view->SetTool(TMapTool::Pan);
         ShowAt(10000);
         Move(QPoint(200, 150));
         Press(QPoint(200, 150));
-        ASSERT_EQ(view->CurrentTool(), toolPanDrag);
+        ASSERT_EQ(view->Tool(), TMapTool::PanDrag);
         Move(c.release, Qt::LeftButton);
         Release(c.release);
-        EXPECT_EQ(view->CurrentTool(), toolPan);
+        EXPECT_EQ(view->Tool(), TMapTool::Pan);
         EXPECT_NE(view->CursorId(), int(crKulak));
         // Back over the map without a button the map stays where it is.
         const TGisPoint origin = view->ViewOrigin();
@@ -241,20 +245,20 @@ TEST_F(MapViewTest, EveryLeftReleaseEndsAPanDrag)
 
 TEST_F(MapViewTest, APanDragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutTheButton)
 {
-    view->SetTool(toolPan);
+    view->SetTool(TMapTool::Pan);
     ShowAt(10000);
     Move(QPoint(200, 150));
     Press(QPoint(200, 150));
     Move(QPoint(220, 160), Qt::LeftButton);
     const TGisPoint origin = view->ViewOrigin();
     Move(QPoint(320, 260)); // the release reached another window
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
     EXPECT_TRUE(Near(view->ViewOrigin(), origin, 0));
 }
 
 TEST_F(MapViewTest, ADragThroughTheEdgeBandAndBackKeepsTheGrabbedPointUnderThePointer)
 {
-    view->SetTool(toolPan);
+    view->SetTool(TMapTool::Pan);
     ShowAt(10000);
     Move(QPoint(200, 150));
     const TGisPoint grabbed = MapAt(QPoint(200, 150));
@@ -267,7 +271,7 @@ TEST_F(MapViewTest, ADragThroughTheEdgeBandAndBackKeepsTheGrabbedPointUnderThePo
         EXPECT_EQ(view->CursorId(), int(crKulak)) << "no edge-scroll pointer during a drag";
     }
     Release(QPoint(150, 200));
-    EXPECT_EQ(view->CurrentTool(), toolPan);
+    EXPECT_EQ(view->Tool(), TMapTool::Pan);
 }
 
 TEST_F(MapViewTest, AZoomBoxReleasedInAnEdgeZoneOrOutsideTheMapZoomsToTheBox)
@@ -284,7 +288,7 @@ TEST_F(MapViewTest, AZoomBoxReleasedInAnEdgeZoneOrOutsideTheMapZoomsToTheBox)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        view->SetTool(toolZoomIn);
+        view->SetTool(TMapTool::ZoomIn);
         ShowAt(40000);
         Move(QPoint(100, 80));
         Press(QPoint(100, 80));
@@ -377,14 +381,14 @@ TEST_F(MapViewTest, ClickZoomMakesTheClickedPointTheCentre)
 {
     const struct
     {
-        int tool;
+        TMapTool tool;
         double before, after;
-    } cases[] = {{toolZoomIn, 10000, 5000},
-                 {toolZoomOut, 10000, 15000},
-                 {toolZoomOut, 5000000, 5000000}, // at the limit only the centre changes
-                 {toolZoomIn, 2000, 2000}};
+    } cases[] = {{TMapTool::ZoomIn, 10000, 5000},
+                 {TMapTool::ZoomOut, 10000, 15000},
+                 {TMapTool::ZoomOut, 5000000, 5000000}, // at the limit only the centre changes
+                 {TMapTool::ZoomIn, 2000, 2000}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tool << " at " << c.before);
+        SCOPED_TRACE(testing::Message() << ToolNumber(c.tool) << " at " << c.before);
         view->SetTool(c.tool);
         ShowAt(c.before);
         const QPoint at(300, 80);
@@ -398,7 +402,7 @@ TEST_F(MapViewTest, ClickZoomMakesTheClickedPointTheCentre)
 
 TEST_F(MapViewTest, ABoxDraggedUpOrLeftIsEmptyAndZoomsInOneStepAtTheRelease)
 {
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     ShowAt(10000);
     Move(QPoint(200, 150));
     Press(QPoint(200, 150));
@@ -417,7 +421,7 @@ TEST_F(MapViewTest, ABoxDraggedUpOrLeftIsEmptyAndZoomsInOneStepAtTheRelease)
 
 TEST_F(MapViewTest, AZoomBoxIsDrawnRedAndFitsTheViewToIt)
 {
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     ShowAt(20000);
     Move(QPoint(100, 100));
     Press(QPoint(100, 100));
@@ -586,7 +590,7 @@ TEST_F(MapViewTest, ASavedViewThatIsNoRecordRestoresScale2000AtTheZeroOrigin)
 TEST_F(MapViewTest, MeasuringAddsAFixedAndAMovingVertex)
 {
     ShowAt(10000);
-    view->SetTool(toolMeasure);
+    view->SetTool(TMapTool::Measure);
     Move(QPoint(100, 100));
     Press(QPoint(100, 100));
     ASSERT_EQ(view->MeasurePoints().size(), 2u);
@@ -602,7 +606,7 @@ TEST_F(MapViewTest, MeasuringAddsAFixedAndAMovingVertex)
     // Drawn in green with the measuring tool only.
     QImage shown = Box()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(150, 100), QColor(0, 128, 0));
-    view->SetTool(toolSelect);
+    view->SetTool(TMapTool::Select);
     shown = Box()->grab().toImage();
     EXPECT_NE(shown.pixelColor(150, 100), QColor(0, 128, 0));
     EXPECT_EQ(view->MeasurePoints().size(), 3u);
@@ -611,7 +615,7 @@ TEST_F(MapViewTest, MeasuringAddsAFixedAndAMovingVertex)
 TEST_F(MapViewTest, MeasureLabelsSitOverEachSegmentEnd)
 {
     ShowAt(10000);
-    view->SetTool(toolMeasure);
+    view->SetTool(TMapTool::Measure);
     Move(QPoint(100, 200));
     Press(QPoint(100, 200));
     Move(QPoint(300, 200));
@@ -626,7 +630,7 @@ TEST_F(MapViewTest, MeasureLabelsSitOverEachSegmentEnd)
 TEST_F(MapViewTest, RightClickClearsTheMeasurementAndAsksForTheRadialMenuWithoutCtrl)
 {
     QSignalSpy radial(view, &TMapView::RadialMenuRequested);
-    view->SetTool(toolMeasure);
+    view->SetTool(TMapTool::Measure);
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers()}) {
         Click(QPoint(100, 100));
@@ -1018,7 +1022,7 @@ public:
     RecordingOverlay(OverlayLog &log, QString name, QRect area)
         : m_log(log), m_name(std::move(name)), m_area(area)
     {}
-    void Draw(QPainter &) override { m_log.calls.append(m_name); }
+    void Paint(QPainter &, const TGisViewport &) override { m_log.calls.append(m_name); }
     int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 0 : -1; }
 
 protected:
@@ -1031,7 +1035,7 @@ class RecordingLogos : public TMapLogoOverlay
 {
 public:
     RecordingLogos(OverlayLog &log, QRect area) : m_log(log), m_area(area) {}
-    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("logos")); }
+    void Paint(QPainter &, const TGisViewport &) override { m_log.calls.append(QStringLiteral("logos")); }
     int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 3 : -1; }
     void MoveLogoBy(QPoint from, QPoint to, int index) override
     {
@@ -1048,7 +1052,7 @@ class RecordingSigns : public TMapSignOverlay
 {
 public:
     RecordingSigns(OverlayLog &log, QRect area) : m_log(log), m_area(area) {}
-    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("signs")); }
+    void Paint(QPainter &, const TGisViewport &) override { m_log.calls.append(QStringLiteral("signs")); }
     int ItemAt(QPoint pixel) const override { return m_area.contains(pixel) ? 1 : -1; }
     void ShowSignNote(int index) override { m_log.calls.append(QStringLiteral("sign %1").arg(index)); }
 
@@ -1061,7 +1065,7 @@ class RecordingNotes : public TMapNoteOverlay
 {
 public:
     explicit RecordingNotes(OverlayLog &log) : m_log(log) {}
-    void Draw(QPainter &) override { m_log.calls.append(QStringLiteral("notes")); }
+    void Paint(QPainter &, const TGisViewport &) override { m_log.calls.append(QStringLiteral("notes")); }
     int NoteCount() const override { return 2; }
     TMapNoteHover HoverNote(QPoint pixel) override
     {
@@ -1117,12 +1121,13 @@ TEST_F(MapOverlayTest, OverlaysAreDrawnInTheFixedOrderUnlessHidden)
 TEST_F(MapOverlayTest, AClickOnALogoDoesNothingWhateverTheTool)
 {
     QSignalSpy info(view, &TMapView::InfoClicked);
-    for (int tool : {toolSelect, toolZoomIn, toolZoomOut, toolPan, toolMeasure, toolAddNote}) {
-        SCOPED_TRACE(tool);
+    for (TMapTool tool : {TMapTool::Select, TMapTool::ZoomIn, TMapTool::ZoomOut, TMapTool::Pan,
+                          TMapTool::Measure, TMapTool::AddNote}) {
+        SCOPED_TRACE(ToolNumber(tool));
         view->SetTool(tool);
         Click(QPoint(110, 60));
         EXPECT_EQ(view->Scale(), 10000);
-        EXPECT_EQ(view->CurrentTool(), tool);
+        EXPECT_EQ(view->Tool(), tool);
         EXPECT_TRUE(view->MeasurePoints().empty());
     }
     EXPECT_EQ(info.count(), 0);
@@ -1131,7 +1136,7 @@ TEST_F(MapOverlayTest, AClickOnALogoDoesNothingWhateverTheTool)
 
 TEST_F(MapOverlayTest, DraggingALogoMovesIt)
 {
-    view->SetTool(toolPan);
+    view->SetTool(TMapTool::Pan);
     Move(QPoint(110, 60));
     Press(QPoint(110, 60));
     Move(QPoint(115, 62), Qt::LeftButton);
@@ -1158,7 +1163,7 @@ TEST_F(MapOverlayTest, MarksAndPlacemarksTakeTheirClicks)
 
 TEST_F(MapOverlayTest, NoteButtonsAndTextTakeTheClick)
 {
-    view->SetTool(toolZoomIn);
+    view->SetTool(TMapTool::ZoomIn);
     Click(QPoint(305, 205)); // hide button of note 0, which is first brought to the top
     EXPECT_TRUE(log.calls.contains(QStringLiteral("top 0")));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("hide 1")));
@@ -1172,7 +1177,7 @@ TEST_F(MapOverlayTest, NoteButtonsAndTextTakeTheClick)
 
 TEST_F(MapOverlayTest, NoteToolEditsAtThePointer)
 {
-    view->SetTool(toolAddNote);
+    view->SetTool(TMapTool::AddNote);
     Click(QPoint(200, 150));
     EXPECT_EQ(log.calls.filter(QStringLiteral("edit")), QStringList{QStringLiteral("edit 200,150")});
 }
