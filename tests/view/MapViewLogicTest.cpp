@@ -85,6 +85,26 @@ TEST(ToolTest, AltSwapsTheZoomToolsAndTurnsOthersIntoSelect)
     }
 }
 
+TEST(ToolTest, ToolsAreFoundByTheirNumbersOnly)
+{
+    const struct
+    {
+        int number;
+        std::optional<TMapTool> tool;
+    } cases[] = {
+        {-1, std::nullopt}, {0, TMapTool::Select},  {1, TMapTool::ZoomIn},  {2, TMapTool::ZoomOut},
+        {3, TMapTool::Pan}, {4, TMapTool::PanDrag}, {5, TMapTool::Measure}, {6, TMapTool::AddNote},
+        {7, std::nullopt},  {12, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(ToolOfNumber(c.number), c.tool);
+        if (c.tool) {
+            EXPECT_EQ(ToolNumber(*c.tool), c.number);
+        }
+    }
+}
+
 TEST(ToolTest, ActionNamesCarryTheToolNumber)
 {
     EXPECT_EQ(ToolNumberOfAction(QStringLiteral("Action_Tool_00")), 0);
