@@ -287,7 +287,9 @@ int MapCursorByName(const QString &name)
     return -1;
 }
 
-int EdgeZoneCursorNumber(int zone)
+int EdgeZoneCursorNumber(TEdgeZone zone)
 {
-    return zone >= 1 && zone <= 8 ? crScrollN + zone - 1 : 0;
+    // The scroll cursors are numbered in the zones' order.
+    const int number = EdgeZoneNumber(zone);
+    return number >= 1 && number <= 8 ? crScrollN + number - 1 : 0;
 }

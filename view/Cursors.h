@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/EdgeZone.h"
+
 #include <QCursor>
 #include <QString>
 
@@ -35,5 +37,5 @@ QString MapCursorName(int number);
 // The number of a resource name, or -1.
 int MapCursorByName(const QString &name);
 
-// The cursor number of an edge zone 1..8 (north, then clockwise); 0 for any other zone.
-int EdgeZoneCursorNumber(int zone);
+// The cursor number of an edge zone; 0 for none.
+int EdgeZoneCursorNumber(TEdgeZone zone);

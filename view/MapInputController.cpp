@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,7 +59,8 @@ bool TMapInputController::IsToolChecked(TMapTool actionTool) const
 
 void TMapInputController::UpdateMapCursor()
 {
-    const int notePart = m_hoveredNote.Index >= 0 ? m_hoveredNote.Part : -1;
+    const std::optional<TMapNotePart> notePart =
+        m_hoveredNote.Index >= 0 ? std::optional(m_hoveredNote.Part) : std::nullopt;
     const int id = ChooseMapCursor(m_edgeZone, notePart, m_tool);
     if (id == m_cursorId)
         return;
@@ -83,14 +85,14 @@ void TMapInputController::NudgePointer()
     QCursor::setPos(pos);
 }
 
-int TMapInputController::EdgeZoneAt(QPoint p) const
+TEdgeZone TMapInputController::EdgeZoneAt(QPoint p) const
 {
     return ::EdgeZoneAt(p.x(), p.y(), m_paintBox.width(), m_paintBox.height());
 }
 
 bool TMapInputController::EdgeScrollStep()
 {
-    if (m_edgeZone == 0)
+    if (m_edgeZone == TEdgeZone::None)
         return false;
     const QPoint target =
         EdgeScrollTarget(m_lastMousePos, m_edgeZone, m_paintBox.width(), m_paintBox.height());
@@ -118,7 +120,7 @@ void TMapInputController::MouseDown(Qt::MouseButton button, QPoint pos, Qt::Keyb
     }
     if (button != Qt::LeftButton)
         return;
-    if (m_edgeZone != 0) {
+    if (m_edgeZone != TEdgeZone::None) {
         EdgeScrollStep();
         return;
     }
@@ -144,16 +146,16 @@ void TMapInputController::MouseDown(Qt::MouseButton button, QPoint pos, Qt::Keyb
     if (notes && !m_view.NotesHidden() && m_hoveredNote.Index >= 0) {
         const int note = m_hoveredNote.Index;
         switch (m_hoveredNote.Part) {
-        case NotePartHide:
+        case TMapNotePart::HideButton:
             notes->HideNote(note);
             m_view.RedrawMap();
             break;
-        case NotePartDelete:
+        case TMapNotePart::DeleteButton:
             m_hoveredNote = TMapNoteHover{};
             notes->DeleteNote(note);
             m_view.RedrawMap();
             break;
-        case NotePartText:
+        case TMapNotePart::Text:
             if (!notes->IsTemporary(note))
                 notes->EditNoteAtPointer(m_lastMousePos);
             break;
@@ -203,9 +205,9 @@ void TMapInputController::MouseMove(QPoint pos, Qt::MouseButtons buttons)
     // A drag owns the pointer until its release, in the edge bands and outside the map too: the map
     // keeps under the pointer and the zoom box keeps its corner there.
     const bool dragging = leftHeld && (m_tool == TMapTool::PanDrag || m_zoomBoxActive);
-    m_edgeZone = dragging ? 0 : EdgeZoneAt(m_lastMousePos);
+    m_edgeZone = dragging ? TEdgeZone::None : EdgeZoneAt(m_lastMousePos);
     UpdateMapCursor();
-    if (m_edgeZone == 0) {
+    if (m_edgeZone == TEdgeZone::None) {
         TMapLogoOverlay *logos = m_view.Logos();
         if (logos && leftHeld && !m_zoomBoxActive && !dragging) {
             const int logo = logos->ItemAt(m_lastMousePos);
@@ -246,9 +248,9 @@ void TMapInputController::MouseMove(QPoint pos, Qt::MouseButtons buttons)
                 m_hoveredNote.Index = notes->NoteCount() - 1;
                 m_view.RedrawMap();
             }
-            if (m_hoveredNote.Part == NotePartWedge && leftHeld)
+            if (m_hoveredNote.Part == TMapNotePart::Wedge && leftHeld)
                 notes->MoveNoteBy(old, m_lastMousePos, m_hoveredNote.Index);
-            if (m_hoveredNote.Part != NotePartText)
+            if (m_hoveredNote.Part != TMapNotePart::Text)
                 return;
         }
     }
@@ -283,7 +285,7 @@ void TMapInputController::MouseUp(Qt::MouseButton button, QPoint pos)
     }
     CancelZoomBox();
     // The edge band under the pointer counts again, now that no drag owns it.
-    m_edgeZone = map.contains(pos) ? EdgeZoneAt(pos) : 0;
+    m_edgeZone = map.contains(pos) ? EdgeZoneAt(pos) : TEdgeZone::None;
     UpdateMapCursor();
 }
 
@@ -317,13 +319,13 @@ void TMapInputController::KeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
         return;
     }
-    const int zone = KeyEdgeZone(key);
-    if (zone == 0)
+    const TEdgeZone zone = KeyEdgeZone(key);
+    if (zone == TEdgeZone::None)
         return;
     m_edgeZone = zone;
     UpdateMapCursor();
     EdgeScrollStep();
-    m_edgeZone = 0;
+    m_edgeZone = TEdgeZone::None;
     UpdateMapCursor();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/EdgeZone.h"
 #include "view/MapOverlays.h"
 #include "view/MapTool.h"
 #include "view/MapViewLogic.h"
@@ -32,8 +33,8 @@ public:
     // The cursor shape chosen last: a map cursor number (6..17) or minus a Qt::CursorShape.
     int CursorId() const { return m_cursorId; }
     QPoint LastMousePos() const { return m_lastMousePos; }
-    int EdgeZone() const { return m_edgeZone; }
-    int EdgeZoneAt(QPoint p) const;
+    TEdgeZone EdgeZone() const { return m_edgeZone; }
+    TEdgeZone EdgeZoneAt(QPoint p) const;
     // One step of scrolling toward the current edge zone; false when there is none or nothing moved.
     bool EdgeScrollStep();
     bool ZoomBoxActive() const { return m_zoomBoxActive; }
@@ -68,7 +69,7 @@ private:
     TMapTool m_savedTool = TMapTool::Select; // the tool to go back to after a temporary one
     bool m_altToolActive = false;
     bool m_shiftToolActive = false;
-    int m_edgeZone = 0;
+    TEdgeZone m_edgeZone = TEdgeZone::None;
     bool m_zoomBoxActive = false;
     QPoint m_lastMousePos;
     int m_cursorId = 0;

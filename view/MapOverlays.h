@@ -40,20 +40,24 @@ public:
     virtual void ShowSignNote(int index) = 0;
 };
 
-// The parts of a note the pointer can be over.
-enum TMapNotePart : quint8 {
-    NotePartNone = 0,
-    NotePartHide = 1, // button: hide the note
-    NotePartButton2 = 2,
-    NotePartDelete = 3, // button: delete the note
-    NotePartText = 5,   // the text: edits the note
-    NotePartWedge = 8,  // the pointer wedge: drags the note
+// The parts of a note the pointer can be over, numbered as the note's layout numbers its
+// rectangles. A hit test tries them in this order, so the text wins over the box around it.
+enum class TMapNotePart : quint8 {
+    None = 0,
+    HideButton = 1,   // hides the note
+    PlainButton = 2,  // does nothing
+    DeleteButton = 3, // deletes the note
+    ButtonTab = 4,    // the tab of the caption strip that carries the buttons
+    Text = 5,         // the text: edits the note
+    Caption = 6,      // the caption strip
+    Box = 7,          // the whole box
+    Wedge = 8,        // the pointer wedge: drags the note
 };
 
 struct TMapNoteHover
 {
     int Index = -1; // -1: no note under the pointer
-    quint8 Part = NotePartNone;
+    TMapNotePart Part = TMapNotePart::None;
 };
 
 // User notes. The view keeps the hovered note and asks the collection for everything else.

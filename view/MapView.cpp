@@ -824,8 +824,8 @@ void TMapView::keyPressEvent(QKeyEvent *event)
 {
     FormKeyDown(event->key(), event->modifiers());
     const bool consumed = FormKeyPress(event->text());
-    const bool mapKey = consumed || KeyEdgeZone(event->key()) != 0 || event->key() == Qt::Key_Alt ||
-                        event->key() == Qt::Key_Shift;
+    const bool mapKey = consumed || KeyEdgeZone(event->key()) != TEdgeZone::None ||
+                        event->key() == Qt::Key_Alt || event->key() == Qt::Key_Shift;
     if (mapKey && m_project)
         event->accept();
     else

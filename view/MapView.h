@@ -5,6 +5,7 @@
 #include "map/GisLanguage.h"
 #include "map/GisViewport.h"
 #include "view/DeveloperChord.h"
+#include "view/EdgeZone.h"
 #include "view/MapHistory.h"
 #include "view/MapInputController.h"
 #include "view/MapOverlayStack.h"
@@ -148,7 +149,7 @@ public:
     void SetZoomStepMode(TZoomStepMode mode) { m_input->SetZoomStepMode(mode); }
     void ZoomToBox(const TPixelBox &box);
     bool DragMap(QPoint from, QPoint to);
-    int EdgeZoneAt(QPoint p) const { return m_input->EdgeZoneAt(p); }
+    TEdgeZone EdgeZoneAt(QPoint p) const { return m_input->EdgeZoneAt(p); }
     bool EdgeScrollStep() { return m_input->EdgeScrollStep(); }
     void CancelZoomBox() { m_input->CancelZoomBox(); }
     // The resize handling of the map pane; also run once by the main window at the end of its
@@ -156,7 +157,7 @@ public:
     void PanelMainPBResize();
 
     QPoint LastMousePos() const { return m_input->LastMousePos(); }
-    int EdgeZone() const { return m_input->EdgeZone(); }
+    TEdgeZone EdgeZone() const { return m_input->EdgeZone(); }
     TPixelBox ZoomBox() const;
     bool ZoomBoxActive() const { return m_input->ZoomBoxActive(); }
     // The cursor shape chosen last: a map cursor number (6..17) or minus a Qt::CursorShape.

@@ -4,55 +4,61 @@
 
 #include <cmath>
 
-int EdgeZoneAt(int x, int y, int width, int height)
+TEdgeZone EdgeZoneAt(int x, int y, int width, int height)
 {
     const int band = 20;
     if (y < band)
-        return x < width / 10 ? 8 : (x <= width - width / 10 ? 1 : 2);
+        return x < width / 10 ? TEdgeZone::NorthWest
+                              : (x <= width - width / 10 ? TEdgeZone::North : TEdgeZone::NorthEast);
     if (y > height - band)
-        return x < width / 10 ? 6 : (x <= width - width / 10 ? 5 : 4);
+        return x < width / 10 ? TEdgeZone::SouthWest
+                              : (x <= width - width / 10 ? TEdgeZone::South : TEdgeZone::SouthEast);
     if (x < band)
-        return y < height / 10 ? 8 : (y <= height - height / 10 ? 7 : 6);
+        return y < height / 10 ? TEdgeZone::NorthWest
+                               : (y <= height - height / 10 ? TEdgeZone::West : TEdgeZone::SouthWest);
     if (x > width - band)
-        return y < height / 10 ? 2 : (y <= height - height / 10 ? 3 : 4);
-    return 0;
+        return y < height / 10 ? TEdgeZone::NorthEast
+                               : (y <= height - height / 10 ? TEdgeZone::East : TEdgeZone::SouthEast);
+    return TEdgeZone::None;
 }
 
-TEdgeDirection EdgeZoneDirection(int zone)
+TEdgeDirection EdgeZoneDirection(TEdgeZone zone)
 {
+    // Indexed by the zone's number.
     static constexpr TEdgeDirection directions[] = {
         {0, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
     };
-    return zone >= 1 && zone <= 8 ? directions[zone] : TEdgeDirection{};
+    const int number = EdgeZoneNumber(zone);
+    return number >= 1 && number <= 8 ? directions[number] : TEdgeDirection{};
 }
 
-QPoint EdgeScrollTarget(QPoint from, int zone, int width, int height)
+QPoint EdgeScrollTarget(QPoint from, TEdgeZone zone, int width, int height)
 {
     const TEdgeDirection d = EdgeZoneDirection(zone);
     return QPoint(from.x() - ((width + 4) / 5) * d.Dx, from.y() - ((height + 4) / 5) * d.Dy);
 }
 
-int KeyEdgeZone(int key)
+TEdgeZone KeyEdgeZone(int key)
 {
     switch (key) {
     case Qt::Key_PageUp:
-        return 2;
+        return TEdgeZone::NorthEast;
     case Qt::Key_PageDown:
-        return 4;
+        return TEdgeZone::SouthEast;
     case Qt::Key_End:
-        return 6;
+        return TEdgeZone::SouthWest;
     case Qt::Key_Home:
-        return 8;
+        return TEdgeZone::NorthWest;
     case Qt::Key_Left:
-        return 7;
+        return TEdgeZone::West;
     case Qt::Key_Up:
-        return 1;
+        return TEdgeZone::North;
     case Qt::Key_Right:
-        return 3;
+        return TEdgeZone::East;
     case Qt::Key_Down:
-        return 5;
+        return TEdgeZone::South;
     default:
-        return 0;
+        return TEdgeZone::None;
     }
 }
 
@@ -104,16 +110,22 @@ Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-int ChooseMapCursor(int edgeZone, int notePart, TMapTool tool)
+int ChooseMapCursor(TEdgeZone edgeZone, std::optional<TMapNotePart> notePart, TMapTool tool)
 {
-    if (edgeZone >= 1 && edgeZone <= 8)
-        return EdgeZoneCursorNumber(edgeZone);
-    if (notePart >= 0) {
-        if (notePart >= 1 && notePart <= 3)
+    const int edgeCursor = EdgeZoneCursorNumber(edgeZone);
+    if (edgeCursor != 0)
+        return edgeCursor;
+    if (notePart) {
+        switch (*notePart) {
+        case TMapNotePart::HideButton:
+        case TMapNotePart::PlainButton:
+        case TMapNotePart::DeleteButton:
             return -Qt::PointingHandCursor;
-        if (notePart == 8)
+        case TMapNotePart::Wedge:
             return -Qt::SizeAllCursor;
-        return -Qt::IBeamCursor;
+        default:
+            return -Qt::IBeamCursor;
+        }
     }
     switch (tool) {
     case TMapTool::ZoomIn:

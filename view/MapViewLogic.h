@@ -1,6 +1,8 @@
 #pragma once
 
 #include "map/GisGeometry.h"
+#include "view/EdgeZone.h"
+#include "view/MapOverlays.h"
 #include "view/MapTool.h"
 
 #include <QPoint>
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The arithmetic of the map view that needs no window: edge zones, the zoom box, the temporary
@@ -25,22 +28,22 @@ struct TPixelBox
     bool operator==(const TPixelBox &) const = default;
 };
 
-// Edge zone 1..8 (north, then clockwise) of a pixel of a box width x height; 0 inside.
-int EdgeZoneAt(int x, int y, int width, int height);
+// The edge zone of a pixel of a box width x height; none inside.
+TEdgeZone EdgeZoneAt(int x, int y, int width, int height);
 
 struct TEdgeDirection
 {
     int Dx = 0;
     int Dy = 0;
 };
-// The direction of a zone (north is dy -1); (0, 0) for any other value.
-TEdgeDirection EdgeZoneDirection(int zone);
+// The direction of a zone (north is dy -1); (0, 0) for none.
+TEdgeDirection EdgeZoneDirection(TEdgeZone zone);
 
 // The pixel a one-fifth scroll drags `from` to for a zone of a box width x height.
-QPoint EdgeScrollTarget(QPoint from, int zone, int width, int height);
+QPoint EdgeScrollTarget(QPoint from, TEdgeZone zone, int width, int height);
 
-// The zone that a navigation key scrolls to (arrows, Page Up/Down, Home, End), else 0.
-int KeyEdgeZone(int key);
+// The zone that a navigation key scrolls to (arrows, Page Up/Down, Home, End), else none.
+TEdgeZone KeyEdgeZone(int key);
 
 // The tool Alt turns a tool into: the zoom tools swap, any other becomes the select tool.
 TMapTool AltToolOf(TMapTool tool);
@@ -72,8 +75,8 @@ int ChordKeyOf(int qtKey, quint32 nativeKeysym);
 Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers);
 
 // The pointer shape: a map cursor number 6..17, or minus a Qt::CursorShape (0 is the arrow).
-// notePart is the part of the hovered note, or -1 when no note is hovered.
-int ChooseMapCursor(int edgeZone, int notePart, TMapTool tool);
+// notePart is the part of the hovered note, or nothing when no note is hovered.
+int ChooseMapCursor(TEdgeZone edgeZone, std::optional<TMapNotePart> notePart, TMapTool tool);
 
 // Map units rounded to the nearest multiple of 10, halves to the even multiple.
 int RoundedMeasureLength(double length);

@@ -109,25 +109,28 @@ TEST(CursorsTest, NamesAndNumbersMatchTheResourceNames)
 
 TEST(CursorsTest, EdgeArrowsPointTheWayTheirZoneScrolls)
 {
-    // Zones 1..8 from north clockwise with their scroll direction (dx, dy).
+    // Zones from north clockwise, their cursors 10..17 and their scroll direction (dx, dy).
     const struct
     {
-        int zone, dx, dy;
-    } zones[] = {{1, 0, -1}, {2, 1, -1}, {3, 1, 0},  {4, 1, 1},
-                 {5, 0, 1},  {6, -1, 1}, {7, -1, 0}, {8, -1, -1}};
+        TEdgeZone zone;
+        int cursor, dx, dy;
+    } zones[] = {{TEdgeZone::North, 10, 0, -1}, {TEdgeZone::NorthEast, 11, 1, -1},
+                 {TEdgeZone::East, 12, 1, 0},   {TEdgeZone::SouthEast, 13, 1, 1},
+                 {TEdgeZone::South, 14, 0, 1},  {TEdgeZone::SouthWest, 15, -1, 1},
+                 {TEdgeZone::West, 16, -1, 0},  {TEdgeZone::NorthWest, 17, -1, -1}};
     const auto sign = [](int v) { return v > 2 ? 1 : (v < -2 ? -1 : 0); };
     for (const auto &z : zones) {
-        SCOPED_TRACE(z.zone);
+        SCOPED_TRACE(z.cursor);
         const int number = EdgeZoneCursorNumber(z.zone);
-        ASSERT_EQ(number, 9 + z.zone);
+        ASSERT_EQ(number, z.cursor);
         // The tip (hot spot) lies from the centre in the scroll direction.
         const QPoint fromCentre = MapCursor(number).hotSpot() - QPoint(16, 16);
         EXPECT_EQ(sign(fromCentre.x()), z.dx);
         EXPECT_EQ(sign(fromCentre.y()), z.dy);
         EXPECT_GE(std::abs(fromCentre.x()) + std::abs(fromCentre.y()), 12) << "hot spot not at the tip";
     }
-    EXPECT_EQ(EdgeZoneCursorNumber(0), 0);
-    EXPECT_EQ(EdgeZoneCursorNumber(9), 0);
+    EXPECT_EQ(EdgeZoneCursorNumber(TEdgeZone::None), 0);
+    EXPECT_EQ(EdgeZoneCursorNumber(static_cast<TEdgeZone>(9)), 0); // a number no zone has
 }
 
 } // namespace

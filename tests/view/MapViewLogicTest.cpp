@@ -31,19 +31,25 @@ TEST(EdgeZoneTest, BandsAndCornersOfA400By300Box)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-        EXPECT_EQ(EdgeZoneAt(c.x, c.y, W, H), c.zone);
+        EXPECT_EQ(EdgeZoneNumber(EdgeZoneAt(c.x, c.y, W, H)), c.zone);
     }
 }
 
 TEST(EdgeZoneTest, ScrollTargetIsOneFifthAgainstTheZoneDirection)
 {
+    // Each zone's name, its number from north clockwise and its direction agree.
     const struct
     {
-        int zone, dx, dy;
-    } cases[] = {{1, 0, -1}, {2, 1, -1}, {3, 1, 0},  {4, 1, 1},
-                 {5, 0, 1},  {6, -1, 1}, {7, -1, 0}, {8, -1, -1}};
+        TEdgeZone zone;
+        int number, dx, dy;
+    } cases[] = {
+        {TEdgeZone::North, 1, 0, -1},    {TEdgeZone::NorthEast, 2, 1, -1},  {TEdgeZone::East, 3, 1, 0},
+        {TEdgeZone::SouthEast, 4, 1, 1}, {TEdgeZone::South, 5, 0, 1},       {TEdgeZone::SouthWest, 6, -1, 1},
+        {TEdgeZone::West, 7, -1, 0},     {TEdgeZone::NorthWest, 8, -1, -1}, {TEdgeZone::None, 0, 0, 0},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(EdgeZoneNumber(c.zone), c.number);
         const TEdgeDirection d = EdgeZoneDirection(c.zone);
         EXPECT_EQ(d.Dx, c.dx);
         EXPECT_EQ(d.Dy, c.dy);
@@ -51,7 +57,7 @@ TEST(EdgeZoneTest, ScrollTargetIsOneFifthAgainstTheZoneDirection)
         EXPECT_EQ(EdgeScrollTarget(QPoint(100, 100), c.zone, 401, 299),
                   QPoint(100 - 81 * c.dx, 100 - 60 * c.dy));
     }
-    EXPECT_EQ(EdgeScrollTarget(QPoint(7, 9), 0, 400, 300), QPoint(7, 9));
+    EXPECT_EQ(EdgeScrollTarget(QPoint(7, 9), TEdgeZone::None, 400, 300), QPoint(7, 9));
 }
 
 TEST(KeyboardTest, NavigationKeysScrollTowardsTheirZone)
@@ -64,7 +70,7 @@ TEST(KeyboardTest, NavigationKeysScrollTowardsTheirZone)
                  {Qt::Key_A, 0},      {Qt::Key_Plus, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(KeyEdgeZone(c.key), c.zone);
+        EXPECT_EQ(EdgeZoneNumber(KeyEdgeZone(c.key)), c.zone);
     }
 }
 
@@ -128,30 +134,42 @@ TEST(WheelTest, StepsAreWholeNotchesTruncatedTowardZero)
 
 TEST(CursorChoiceTest, EdgeZoneThenNoteThenTool)
 {
+    using P = TMapNotePart;
+    using Z = TEdgeZone;
+    const std::optional<TMapNotePart> noNote;
     const struct
     {
-        int zone, notePart, tool, cursor;
+        TEdgeZone zone;
+        std::optional<TMapNotePart> notePart;
+        TMapTool tool;
+        int cursor;
     } cases[] = {
-        {0, -1, 0, -Qt::ArrowCursor},
-        {0, -1, 1, crLupaPlus},
-        {0, -1, 2, crLupaMinus},
-        {0, -1, 3, crRuka},
-        {0, -1, 4, crKulak},
-        {0, -1, 5, -Qt::CrossCursor},
-        {0, -1, 6, -Qt::IBeamCursor},
-        {0, 1, 3, -Qt::PointingHandCursor},
-        {0, 2, 3, -Qt::PointingHandCursor},
-        {0, 3, 3, -Qt::PointingHandCursor},
-        {0, 8, 3, -Qt::SizeAllCursor},
-        {0, 5, 3, -Qt::IBeamCursor},
-        {0, 0, 1, -Qt::IBeamCursor},
-        {1, 8, 3, crScrollN},
-        {5, -1, 1, crScrollS},
-        {8, -1, 0, crScrollNW},
+        {Z::None, noNote, TMapTool::Select, -Qt::ArrowCursor},
+        {Z::None, noNote, TMapTool::ZoomIn, crLupaPlus},
+        {Z::None, noNote, TMapTool::ZoomOut, crLupaMinus},
+        {Z::None, noNote, TMapTool::Pan, crRuka},
+        {Z::None, noNote, TMapTool::PanDrag, crKulak},
+        {Z::None, noNote, TMapTool::Measure, -Qt::CrossCursor},
+        {Z::None, noNote, TMapTool::AddNote, -Qt::IBeamCursor},
+        // The three buttons show the hand, the wedge the move arrows, every other part the text pointer.
+        {Z::None, P::HideButton, TMapTool::Pan, -Qt::PointingHandCursor},
+        {Z::None, P::PlainButton, TMapTool::Pan, -Qt::PointingHandCursor},
+        {Z::None, P::DeleteButton, TMapTool::Pan, -Qt::PointingHandCursor},
+        {Z::None, P::ButtonTab, TMapTool::Pan, -Qt::IBeamCursor},
+        {Z::None, P::Text, TMapTool::Pan, -Qt::IBeamCursor},
+        {Z::None, P::Caption, TMapTool::Pan, -Qt::IBeamCursor},
+        {Z::None, P::Box, TMapTool::Pan, -Qt::IBeamCursor},
+        {Z::None, P::Wedge, TMapTool::Pan, -Qt::SizeAllCursor},
+        {Z::None, P::None, TMapTool::ZoomIn, -Qt::IBeamCursor},
+        {Z::North, P::Wedge, TMapTool::Pan, crScrollN},
+        {Z::South, noNote, TMapTool::ZoomIn, crScrollS},
+        {Z::NorthWest, noNote, TMapTool::Select, crScrollNW},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zone << "/" << c.notePart << "/" << c.tool);
-        EXPECT_EQ(ChooseMapCursor(c.zone, c.notePart, *ToolOfNumber(c.tool)), c.cursor);
+        SCOPED_TRACE(testing::Message()
+                     << EdgeZoneNumber(c.zone) << "/" << (c.notePart ? static_cast<int>(*c.notePart) : -1)
+                     << "/" << ToolNumber(c.tool));
+        EXPECT_EQ(ChooseMapCursor(c.zone, c.notePart, c.tool), c.cursor);
     }
 }
 

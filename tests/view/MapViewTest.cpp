@@ -158,18 +158,19 @@ TEST_F(MapViewTest, PointerZonesAndTheirCursors)
     const struct
     {
         QPoint at;
-        int zone;
-    } cases[] = {{QPoint(5, 5), 8},
-                 {QPoint(W / 2, 10), 1},
-                 {QPoint(W - 5, H / 2), 3},
-                 {QPoint(W / 2, H - 3), 5},
-                 {QPoint(W / 2, H / 2), 0}};
+        TEdgeZone zone;
+        int cursor;
+    } cases[] = {{QPoint(5, 5), TEdgeZone::NorthWest, crScrollNW},
+                 {QPoint(W / 2, 10), TEdgeZone::North, crScrollN},
+                 {QPoint(W - 5, H / 2), TEdgeZone::East, crScrollE},
+                 {QPoint(W / 2, H - 3), TEdgeZone::South, crScrollS},
+                 {QPoint(W / 2, H / 2), TEdgeZone::None, crLupaPlus}};
     view->SetTool(TMapTool::ZoomIn);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(c.cursor);
         Move(c.at);
         EXPECT_EQ(view->EdgeZone(), c.zone);
-        EXPECT_EQ(view->CursorId(), c.zone ? EdgeZoneCursorNumber(c.zone) : int(crLupaPlus));
+        EXPECT_EQ(view->CursorId(), c.cursor);
     }
 }
 
@@ -207,7 +208,7 @@ TEST_F(MapViewTest, NavigationKeysMoveTheViewOneFifthPerPress)
         const TGisPoint expected = MakePoint(centre.X - c.dy * ((H + 4) / 5) * UnitsPerPixelV(),
                                              centre.Y + c.dx * ((W + 4) / 5) * UnitsPerPixelH());
         EXPECT_TRUE(Near(view->GetCenter(), expected, 1e-6));
-        EXPECT_EQ(view->EdgeZone(), 0);
+        EXPECT_EQ(view->EdgeZone(), TEdgeZone::None);
     }
 }
 
@@ -1070,7 +1071,7 @@ public:
     TMapNoteHover HoverNote(QPoint pixel) override
     {
         if (QRect(300, 200, 40, 40).contains(pixel))
-            return TMapNoteHover{0, static_cast<quint8>(pixel.x() < 320 ? NotePartHide : NotePartText)};
+            return TMapNoteHover{0, pixel.x() < 320 ? TMapNotePart::HideButton : TMapNotePart::Text};
         return TMapNoteHover{};
     }
     bool IsTemporary(int) const override { return false; }
