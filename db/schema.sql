@@ -163,7 +163,10 @@ create table PRED_SPR (
   ANKETA_NUM varchar(20),
   DOM_CODE integer,
   constraint PK_PRED_SPR primary key (GIS_PRED_CODE));
-create index IDX_PRED_SPR_PRED_NAME on PRED_SPR (PRED_NAME);
+-- Descending on purpose: the enterprise lists sort by name ascending, and an ascending index would
+-- let the engine walk the whole table in name order (a page read per row) before the name or
+-- address condition has thrown most rows away; with this one it scans, filters, then sorts.
+create descending index IDX_PRED_SPR_PRED_NAME on PRED_SPR (PRED_NAME);
 create index IDX_PRED_SPR_DOM_CODE on PRED_SPR (DOM_CODE);
 create index IDX_PRED_SPR_UL_CODE on PRED_SPR (UL_CODE);
 create generator GEN_PRED_SPR_ID;

@@ -12,6 +12,8 @@
 #include "directory/TDM.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
+#include "map/GisProject.h"
+#include "map/TransInfo.h"
 #include "view/MapView.h"
 
 #include <QCursor>
@@ -578,6 +580,33 @@ void TDirectoryPanel::ShowPredRubric(int rubCode)
 {
     m_dm.OpenRubricPreds(rubCode);
     LoadPredRows(m_dm.ibqRPreds);
+}
+
+void TDirectoryPanel::LoadSelectionRows(TGisProject &project, bool append)
+{
+    if (project.FoundObjects().empty())
+        return;
+    // Rows first: clearing the selection may touch what the found objects show.
+    const TGisResultArray rows = BuildSelectionRows(project.FoundObjects(), DiagnosticLabels);
+    project.ClearSelection();
+    if (append) {
+        m_resGrid->AddResults(rows);
+    } else {
+        m_resGrid->ClearResults();
+        m_resGrid->SetResults(rows);
+    }
+    m_resGrid->Relayout();
+    m_resGrid->SelectItem(0);
+}
+
+void TDirectoryPanel::LoadRouteStopRows(const TTransInfo &transport, int routeIndex,
+                                        TGisProject *clearSelectionOf)
+{
+    if (!transport.GetMarsh(routeIndex))
+        return;
+    if (clearSelectionOf)
+        clearSelectionOf->ClearSelection();
+    ShowRows(BuildRouteStopRows(transport, routeIndex));
 }
 
 QByteArray TDirectoryPanel::BannerInList(int predCode)

@@ -23,6 +23,8 @@ class QListWidgetItem;
 class QRadioButton;
 class TGisEdit;
 class TGisPanel;
+class TGisProject;
+class TTransInfo;
 class TMapView;
 namespace forms {
 class PaintBox;
@@ -113,6 +115,15 @@ public:
     void LoadStartList();
     // The enterprises of one rubric, as a new list.
     void ShowPredRubric(int rubCode);
+    // The project's found objects become rows (districts, buildings, routes, stops; see
+    // SelectionRow), replacing the list or appended to it; the map selection is cleared first.
+    // Nothing happens when nothing was found.
+    void LoadSelectionRows(TGisProject &project, bool append);
+    // The stops of one route of the transport index, as a new list, with the map selection cleared
+    // first when asked (project given). An index that names no route leaves the list as it is.
+    void LoadRouteStopRows(const TTransInfo &transport, int routeIndex, TGisProject *clearSelectionOf);
+    // Selection rows carry their layer and object code (the developer's diagnostic labels).
+    bool DiagnosticLabels = false;
     // Double click or Enter on a row: its object on the map.
     void ResGridGoTo(int item);
     // A click on a part of a row.

@@ -2,6 +2,11 @@
 
 #include "db/Query.h"
 #include "directory/TDM.h"
+#include "map/GisObject.h"
+#include "map/GisObjectKinds.h"
+#include "map/GisProject.h"
+#include "map/GisTagReader.h"
+#include "map/TransInfo.h"
 
 namespace {
 
@@ -69,6 +74,21 @@ std::vector<PredRubRec> ReadRubrics(TDM &dm, int predCode)
     return result;
 }
 
+// A tag of a map object in Russian (language 1); empty without a tag reader.
+QString RussianTag(const TGisObject &object, int tagCode)
+{
+    TGisTagReader *reader = object.Project() ? object.Project()->TagReader() : nullptr;
+    return reader ? reader->ReadTag(object.Code(), tagCode, 0, 1) : QString();
+}
+
+QString StopName(const TGisObject &object)
+{
+    if (const auto *stop = dynamic_cast<const TGisOst *>(&object))
+        return stop->GetName();
+    const QString russian = RussianTag(object, 21);
+    return russian.isEmpty() ? RussianTag(object, 15) : russian;
+}
+
 } // namespace
 
 QString StreetRowName(const QString &taValue, const QString &taValueRu)
@@ -133,6 +153,73 @@ TGisResultArray BuildDomRows(db::Query &query)
         row.Kind = rkDom;
         row.ObjCode = static_cast<int>(FieldAt(query, objCode).asInt());
         row.Name = FieldAt(query, address).asString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TGisResultRec SelectionRow(const TGisObject &object, bool diagnosticLabels)
+{
+    TGisResultRec row;
+    const int layer = object.LayerCode();
+    if (layer == 19) {
+        row.Kind = rkRaj;
+        row.Name = RussianTag(object, 21) + QStringLiteral(" район");
+    } else if (layer >= 30 && layer <= 33) {
+        row.Kind = rkDom;
+        row.Name = QStringLiteral("Здание ") + RussianTag(object, 13);
+        const QString house = RussianTag(object, 12);
+        if (!house.isEmpty())
+            row.Name += QStringLiteral(", ") + house;
+        row.Name += QString(52, u' ') + QString::number(object.Code());
+    } else if (layer == 36) {
+        row.Kind = rkMarsh;
+        row.Name = RussianTag(object, 19) + QStringLiteral(" № ") + RussianTag(object, 18);
+    } else if (layer == 37) {
+        row.Kind = rkOst;
+        row.Name = QStringLiteral("Остановка \"") + StopName(object) + u'"';
+    } else {
+        return row;
+    }
+    if (diagnosticLabels) {
+        if (row.Name.size() < 60)
+            row.Name = row.Name.leftJustified(60, u' ');
+        row.Name += QStringLiteral("(%1:%2)").arg(layer).arg(object.Code());
+    }
+    row.ObjCode = object.Code();
+    row.LayerCode = layer;
+    return row;
+}
+
+TGisResultArray BuildSelectionRows(const std::vector<TGisObject *> &objects, bool diagnosticLabels)
+{
+    TGisResultArray rows;
+    for (const TGisObject *object : objects) {
+        if (!object)
+            continue;
+        TGisResultRec row = SelectionRow(*object, diagnosticLabels);
+        if (row.Kind != rkNone)
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TGisResultArray BuildRouteStopRows(const TTransInfo &transport, int routeIndex)
+{
+    TGisResultArray rows;
+    const MarshRec *route = transport.GetMarsh(routeIndex);
+    if (!route || !route->Marsh)
+        return rows;
+    for (const int stopIndex : route->OstIdx) {
+        const OstRec *stop = transport.GetOst(stopIndex);
+        if (!stop || !stop->Ost)
+            continue;
+        TGisResultRec row;
+        row.Kind = rkOst;
+        row.Name = stop->Ost->GetName();
+        row.ObjCode = stop->Ost->Code();
+        row.LayerCode = stop->Ost->LayerCode();
+        row.ExtraObjs = {route->Marsh->Code()};
         rows.push_back(std::move(row));
     }
     return rows;

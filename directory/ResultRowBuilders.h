@@ -4,10 +4,14 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace db {
 class Query;
 }
 class TDM;
+class TGisObject;
+class TTransInfo;
 
 // Rows of the result list made from an open query. Each builder moves the query to its last and
 // back to its first row (so every row is fetched), then makes one row per query row in the query's
@@ -32,3 +36,24 @@ TGisResultArray BuildDomRows(db::Query &query);
 // The name of a street or stop row from its two name values: U is the first value ("б/н" when
 // empty), R the Russian value (U when empty); R, followed by " (" U ")" when the two differ.
 QString StreetRowName(const QString &taValue, const QString &taValueRu);
+
+// Rows made from map objects rather than queries.
+
+// The row of a found map object (the selection list), by its layer, with the object's code and
+// layer; tags are read in Russian through the project's tag reader:
+// - 19, a district (rkRaj): tag 21 + " район";
+// - 30-33, a building (rkDom): "Здание " + tag 13, then ", " + tag 12 when there is one, then 52
+//   spaces and the object code;
+// - 36, a route (rkMarsh): tag 19 + " № " + tag 18;
+// - 37, a stop (rkOst): Остановка "name".
+// Objects of other layers give no row (Kind rkNone). With diagnosticLabels a name shorter than 60
+// characters is padded with blanks to 60, and "(layer:code)" follows.
+TGisResultRec SelectionRow(const TGisObject &object, bool diagnosticLabels = false);
+
+// The rows of the found objects in their order; objects of other layers are left out.
+TGisResultArray BuildSelectionRows(const std::vector<TGisObject *> &objects, bool diagnosticLabels = false);
+
+// The stops of one route of the transport index in route order (rkOst, named by the stop's name),
+// each carrying the route as its extra object, so that showing a stop highlights the route too. An
+// index that names no route gives no rows.
+TGisResultArray BuildRouteStopRows(const TTransInfo &transport, int routeIndex);

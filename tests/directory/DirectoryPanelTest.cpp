@@ -7,6 +7,9 @@
 #include "directory/InfoPanelPainting.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
+#include "map/GisObjectKinds.h"
+#include "map/GisProject.h"
+#include "map/TransInfo.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -471,6 +474,91 @@ TEST_F(PanelTest, CtrlFAndCtrlDMoveThePointer)
     panel->GoToResults();
     EXPECT_EQ(QCursor::pos(), List()->mapToGlobal(QPoint(List()->x() + 5, List()->y() + 5)));
     QCursor::setPos(QPoint(5000, 5000));
+}
+
+// The found objects of the map become the list: a new history entry, or appended to the shown one;
+// the map selection is cleared; nothing found changes nothing.
+TEST_F(PanelTest, FoundObjectsBecomeRowsAndTheMapSelectionIsCleared)
+{
+    TGisProject project; // no tag reader: names without tag texts
+    std::vector<TGisObject *> objects;
+    for (const auto &[code, layer] : {std::pair{19, 19}, {3001, 30}, {6001, 6}, {3701, 37}}) {
+        std::unique_ptr<TGisObject> object;
+        if (layer == 37)
+            object = std::make_unique<TGisOst>(&project);
+        else
+            object = std::make_unique<TGisPoly>(&project);
+        object->SetCode(code);
+        object->SetLayerCode(layer);
+        object->AddPoint(TGisPoint{1000.0, 2000.0 + code});
+        objects.push_back(object.get());
+        project.SetObject(-1, std::move(object));
+    }
+    const auto codes = [this] {
+        std::vector<int> result;
+        for (int i = 0; i < List()->ItemCount(); ++i)
+            result.push_back(List()->GetItem(i)->ObjCode);
+        return result;
+    };
+    const std::size_t entries = List()->History().size();
+
+    // Nothing found: the list stays.
+    const std::vector<int> before = codes();
+    panel->LoadSelectionRows(project, false);
+    EXPECT_EQ(codes(), before);
+    EXPECT_EQ(List()->History().size(), entries);
+
+    project.FoundObjects() = {objects[0], objects[1], objects[2]};
+    objects[1]->SetSelected(true);
+    panel->LoadSelectionRows(project, false);
+    EXPECT_EQ(codes(), (std::vector<int>{19, 3001})); // the street has no row
+    EXPECT_FALSE(objects[1]->Selected());
+    EXPECT_EQ(List()->ItemIndex(), 0);
+    EXPECT_EQ(List()->History().size(), entries + 1);
+    EXPECT_EQ(panel->PaintBoxPredsCaption(), u"Список домов,районов"_s);
+
+    project.FoundObjects() = {objects[3]};
+    panel->LoadSelectionRows(project, true);
+    EXPECT_EQ(codes(), (std::vector<int>{19, 3001, 3701}));
+    // A stop without a name tag: the quotes stand around whatever its name is.
+    EXPECT_TRUE(List()->GetItem(2)->Name.startsWith(u"Остановка \""_s));
+    EXPECT_TRUE(List()->GetItem(2)->Name.endsWith(u'"'));
+    EXPECT_EQ(List()->History().size(), entries + 2);
+    EXPECT_EQ(List()->History().back().size(), 3u);
+}
+
+TEST_F(PanelTest, TheStopsOfARouteBecomeTheListOnlyForAValidRoute)
+{
+    TGisProject project;
+    TTransInfo transport;
+    auto stop = std::make_unique<TGisOst>(&project);
+    stop->SetCode(3701);
+    stop->SetLayerCode(37);
+    stop->AddPoint(TGisPoint{1000.0, 2000.0});
+    transport.AddOst(stop.get());
+    stop->SetSelected(true);
+    TGisOst *stopObject = stop.get();
+    project.SetObject(-1, std::move(stop));
+    auto route = std::make_unique<TGisMarsh>(&project);
+    route->SetCode(3601);
+    route->SetLayerCode(36);
+    route->AddPoint(TGisPoint{1000.0, 2000.0});
+    route->AddPoint(TGisPoint{1100.0, 2000.0});
+    const int index = transport.AddMarsh(route.get());
+    transport.GetMarsh(index)->OstIdx = {0};
+    project.SetObject(-1, std::move(route));
+
+    const std::size_t entries = List()->History().size();
+    panel->LoadRouteStopRows(transport, index + 1, &project);
+    EXPECT_EQ(List()->History().size(), entries);
+    EXPECT_TRUE(stopObject->Selected());
+
+    panel->LoadRouteStopRows(transport, index, &project);
+    ASSERT_EQ(List()->ItemCount(), 1);
+    EXPECT_EQ(List()->GetItem(0)->ObjCode, 3701);
+    EXPECT_EQ(List()->GetItem(0)->ExtraObjs, std::vector<int>{3601});
+    EXPECT_FALSE(stopObject->Selected());
+    EXPECT_EQ(List()->History().size(), entries + 1);
 }
 
 } // namespace

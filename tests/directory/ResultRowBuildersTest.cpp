@@ -1,9 +1,14 @@
 #include "directory/ResultRowBuilders.h"
 
 #include "directory/SearchModes.h"
+#include "map/GisObjectKinds.h"
+#include "map/GisProject.h"
+#include "map/GisTagReader.h"
+#include "map/TransInfo.h"
 #include "tests/directory/DirectoryDatabase.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -151,6 +156,108 @@ TEST_F(ResultRowBuildersTest, StreetPlaceAndStopRowsAreNamedByTheRule)
         }
         EXPECT_EQ(got, c.rows);
     }
+}
+
+// Tags of map objects held in memory: (object code, tag code) -> the Russian value. The row
+// builders must ask for language 1; any other language gives a text that shows it.
+class RussianTagReader : public TGisTagReader
+{
+public:
+    std::map<std::pair<int, int>, QString> tags;
+
+    QString ReadTag(int objCode, int taCode, int, int language) override
+    {
+        if (language != 1)
+            return u"(language %1)"_s.arg(language);
+        const auto it = tags.find({objCode, taCode});
+        return it == tags.end() ? QString() : it->second;
+    }
+    StreetName ReadStreetName(int) override { return {}; }
+};
+
+class MapRowsTest : public ::testing::Test
+{
+protected:
+    MapRowsTest() { project.SetTagReader(&reader); }
+
+    template <class Kind>
+    Kind *Add(int code, int layer, std::initializer_list<std::pair<int, QString>> tags = {})
+    {
+        for (const auto &[tag, value] : tags)
+            reader.tags[{code, tag}] = value;
+        auto object = std::make_unique<Kind>(&project);
+        object->SetCode(code);
+        object->SetLayerCode(layer);
+        object->AddPoint(TGisPoint{1000.0 + code, 2000.0});
+        Kind *raw = object.get();
+        project.SetObject(-1, std::move(object));
+        return raw;
+    }
+
+    RussianTagReader reader;
+    TGisProject project;
+};
+
+TEST_F(MapRowsTest, SelectionRowsAreNamedByTheObjectsLayer)
+{
+    const std::vector<TGisObject *> found = {
+        Add<TGisRaj>(19, 19, {{21, u"Центральный"_s}}),
+        Add<TGisZdanie>(3001, 30, {{13, u"ул. Шевченко"_s}, {12, u"12а"_s}}),
+        Add<TGisZdanie>(3302, 33, {{13, u"ул. Лесная"_s}}),
+        Add<TGisPoly>(6001, 6, {{21, u"ул. Мира"_s}}), // a street: no row
+        Add<TGisMarsh>(3601, 36, {{19, u"Трамвай"_s}, {18, u"5"_s}}),
+        Add<TGisOst>(3701, 37, {{21, u"Рынок"_s}, {15, u"Ринок"_s}}),
+        Add<TGisOst>(3702, 37, {{15, u"Вокзал"_s}}),
+    };
+    const TGisResultArray rows = BuildSelectionRows(found);
+    std::vector<std::tuple<int, int, int, QString>> got; // kind, object, layer, name
+    for (const TGisResultRec &row : rows)
+        got.emplace_back(row.Kind, row.ObjCode, row.LayerCode, row.Name);
+    const std::vector<std::tuple<int, int, int, QString>> expected = {
+        {rkRaj, 19, 19, u"Центральный район"_s},
+        {rkDom, 3001, 30, u"Здание ул. Шевченко, 12а"_s + QString(52, u' ') + u"3001"_s},
+        {rkDom, 3302, 33, u"Здание ул. Лесная"_s + QString(52, u' ') + u"3302"_s},
+        {rkMarsh, 3601, 36, u"Трамвай № 5"_s},
+        {rkOst, 3701, 37, u"Остановка \"Рынок\""_s},
+        {rkOst, 3702, 37, u"Остановка \"Вокзал\""_s},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(MapRowsTest, DiagnosticLabelsPadShortNamesAndAppendLayerAndCode)
+{
+    TGisObject *district = Add<TGisRaj>(19, 19, {{21, u"Центральный"_s}});
+    TGisObject *building = Add<TGisZdanie>(3001, 30, {{13, u"ул. Шевченко"_s}, {12, u"12"_s}});
+    EXPECT_EQ(SelectionRow(*district, true).Name,
+              u"Центральный район"_s + QString(60 - 17, u' ') + u"(19:19)"_s);
+    // Already longer than 60: nothing padded.
+    EXPECT_EQ(SelectionRow(*building, true).Name,
+              u"Здание ул. Шевченко, 12"_s + QString(52, u' ') + u"3001(30:3001)"_s);
+}
+
+TEST_F(MapRowsTest, RouteStopRowsFollowTheRouteAndCarryIt)
+{
+    TTransInfo transport;
+    TGisOst *market = Add<TGisOst>(3701, 37, {{21, u"Рынок"_s}});
+    TGisOst *station = Add<TGisOst>(3702, 37, {{21, u"Вокзал"_s}});
+    TGisMarsh *tram = Add<TGisMarsh>(3601, 36, {{19, u"Трамвай"_s}, {18, u"5"_s}});
+    transport.AddOst(market);
+    transport.AddOst(station);
+    const int route = transport.AddMarsh(tram);
+    transport.GetMarsh(route)->OstIdx = {1, 0};
+
+    const TGisResultArray rows = BuildRouteStopRows(transport, route);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Name, u"Вокзал"_s);
+    EXPECT_EQ(rows[0].ObjCode, 3702);
+    EXPECT_EQ(rows[1].Name, u"Рынок"_s);
+    for (const TGisResultRec &row : rows) {
+        EXPECT_EQ(row.Kind, rkOst);
+        EXPECT_EQ(row.LayerCode, 37);
+        EXPECT_EQ(row.ExtraObjs, std::vector<int>{3601});
+    }
+    EXPECT_TRUE(BuildRouteStopRows(transport, route + 1).empty());
+    EXPECT_TRUE(BuildRouteStopRows(transport, -1).empty());
 }
 
 } // namespace

@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         RubricCase{u"%Апт%"_s, {{2, u"Медицина"_s, {{21, u"Аптеки"_s}}}}}, RubricCase{u"%апт%"_s, {}},
         RubricCase{u"%"_s, {Schools, Medicine, Food}}, RubricCase{u"_"_s, {}}, RubricCase{u"'"_s, {}},
         RubricCase{u"--"_s, {}}, RubricCase{u"/*"_s, {}}, RubricCase{Injection, {}},
-        RubricCase{TenThousandLetters, {}},
+        RubricCase{TenThousandLetters, {}}, RubricCase{u"\""_s, {}},
+        // Latin look-alikes are other letters: a Latin A, a Latin e.
+        RubricCase{u"Aптек"_s, {}}, RubricCase{u"кафe"_s, {}},
         RubricCase{TenThousandOfOneWord,
                    {{3, u"Кафедры и школы"_s, {}}, {1, u"Питание"_s, {{11, u"Кафе"_s}}}}}));
 
