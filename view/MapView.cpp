@@ -19,6 +19,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -742,6 +743,14 @@ void TMapView::ShowMiniMap()
     m_miniMap->show();
 }
 
+void TMapView::RestoreMiniMapBesideMainWindow()
+{
+    const QWidget *main = window();
+    if (m_miniMap && m_miniMap->isVisible() && m_miniMap->isMinimized() && main->isVisible() &&
+        !main->isMinimized())
+        ShowMiniMap();
+}
+
 void TMapView::FollowMainWindow(QPoint from, QPoint to)
 {
     if (!MiniMapVisible() || from == to)
@@ -856,6 +865,12 @@ bool TMapView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The window manager minimises the mini-map with the main window, and under load it may do so
+    // after the main window has come back. Whenever either changes state, a mini-map left
+    // minimised beside a shown main window comes back (checked once the queued changes are in).
+    if (event->type() == QEvent::WindowStateChange && m_miniMap &&
+        (watched == window() || watched == m_miniMap.data()) && window() != this)
+        QTimer::singleShot(0, this, &TMapView::RestoreMiniMapBesideMainWindow);
     if (event->type() == QEvent::Move && watched == window() && window() != this) {
         const auto *move = static_cast<QMoveEvent *>(event);
         FollowMainWindow(move->oldPos(), move->pos());

@@ -240,6 +240,7 @@ public:
     // The main window moved from one place to another: a visible mini-map moves with it, kept on
     // the screen.
     void FollowMainWindow(QPoint from, QPoint to);
+    void RestoreMiniMapBesideMainWindow();
 
     // --- Clipboard watcher ---
     // The layer of the user data file (-1 while none was loaded).

@@ -124,6 +124,22 @@ TEST_F(RealMainWindowTest, RestoringAfterMinimisingBringsBackTheMainWindowAndThe
     EXPECT_EQ(miniMap->pos(), miniMapPlace);
 }
 
+TEST_F(RealMainWindowTest, AMiniMapLeftMinimisedBesideTheShownMainWindowComesBack)
+{
+    // What a window manager under load may leave behind after the main window came back.
+    Open();
+    TMiniMapForm *miniMap = View()->MiniMap();
+    ASSERT_TRUE(WaitUntil([miniMap] { return wintest::IsViewable(miniMap->winId()); }));
+    miniMap->setWindowState(miniMap->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(WaitUntil([this, miniMap] {
+        return !form->isMinimized() && !miniMap->isMinimized() && wintest::IsViewable(miniMap->winId());
+    }));
+    wintest::Pause(500);
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_FALSE(miniMap->isMinimized());
+    EXPECT_TRUE(View()->MiniMapVisible());
+}
+
 TEST_F(RealMainWindowTest, TheMiniMapIsDraggedByItsCaption)
 {
     Open();

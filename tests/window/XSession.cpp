@@ -197,8 +197,7 @@ bool XSession::StartServer()
             Spawn(xvfb,
                   {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                   QStringLiteral("-noreset"),
-                   QStringLiteral("-displayfd"), QString::number(ready[1])},
+                   QStringLiteral("-noreset"), QStringLiteral("-displayfd"), QString::number(ready[1])},
                   log, ready[1]);
         close(ready[1]);
         // The server writes its display number once it accepts clients; end of file means it gave
@@ -239,8 +238,9 @@ bool XSession::PrepareKeyboard()
     // Cyrillic letters on the keyboard instead of lending each a spare keycode for an instant,
     // which a window reads too late.
     const QString setxkbmap = FindProgram(QStringLiteral("setxkbmap"));
-    if (setxkbmap.isEmpty() || RunProgram(setxkbmap, {QStringLiteral("-display"), m_display, QStringLiteral("-layout"),
-                                                      QStringLiteral("us,ru")}) != 0) {
+    if (setxkbmap.isEmpty() ||
+        RunProgram(setxkbmap, {QStringLiteral("-display"), m_display, QStringLiteral("-layout"),
+                               QStringLiteral("us,ru")}) != 0) {
         m_error = QStringLiteral("setxkbmap could not give the display a Russian keyboard group "
                                  "(scripts/install-deps.sh installs x11-xkb-utils)");
         return false;
