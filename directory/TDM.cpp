@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "base/ShellOpen.h"
 #include "db/QueryFilter.h"
+#include "db/SqlLines.h"
 #include "directory/GisResultRec.h"
 #include "mapdata/TData.h"
 
@@ -13,16 +14,7 @@
 
 namespace {
 
-// A statement given line by line; every line ends with a line break.
-QString SqlLines(std::initializer_list<const char16_t *> lines)
-{
-    QString sql;
-    for (const char16_t *line : lines) {
-        sql += QString::fromUtf16(line);
-        sql += u'\n';
-    }
-    return sql;
-}
+using db::SqlLines;
 
 bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
 {

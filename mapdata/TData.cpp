@@ -2,6 +2,7 @@
 
 #include "base/Settings.h"
 #include "db/QueryFilter.h"
+#include "db/SqlLines.h"
 
 #include <QVariant>
 
@@ -74,16 +75,7 @@ void TData::ibdGisBeforeConnect(db::Connection &connection)
 
 namespace {
 
-// A statement given line by line; every line ends with a line break.
-QString SqlLines(std::initializer_list<const char16_t *> lines)
-{
-    QString sql;
-    for (const char16_t *line : lines) {
-        sql += QString::fromUtf16(line);
-        sql += u'\n';
-    }
-    return sql;
-}
+using db::SqlLines;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "base/VersionInfo.h"
 #include "forms/PaintBox.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Receives what the desktop would be asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 void SendMouse(QWidget *widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
                Qt::MouseButtons buttons)
@@ -201,7 +190,7 @@ protected:
             QDesktopServices::unsetUrlHandler(QString::fromUtf16(scheme));
     }
 
-    UrlRecorder recorder;
+    test::UrlRecorder recorder;
 };
 
 TEST_F(AboutLinksTest, LinksOpenOnlyOnAClick)
@@ -211,21 +200,21 @@ TEST_F(AboutLinksTest, LinksOpenOnlyOnAClick)
 
     SendMouse(web, QEvent::MouseMove, QPoint(3, 3), Qt::NoButton, Qt::NoButton);
     SendMouse(web, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(recorder.opened.isEmpty()) << "a press alone opened the link";
+    EXPECT_TRUE(recorder.urls.isEmpty()) << "a press alone opened the link";
     SendMouse(web, QEvent::MouseButtonRelease, QPoint(web->width() + 30, 3), Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(recorder.opened.isEmpty()) << "a release outside opened the link";
+    EXPECT_TRUE(recorder.urls.isEmpty()) << "a release outside opened the link";
     QTest::mouseClick(web, Qt::RightButton);
-    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(recorder.urls.isEmpty());
 
     QTest::mouseClick(web, Qt::LeftButton);
-    ASSERT_EQ(recorder.opened.size(), 1);
+    ASSERT_EQ(recorder.urls.size(), 1);
     // The shown address is the product's; the click opens the makers' site.
-    EXPECT_EQ(recorder.opened.at(0), QUrl(product::MakerWebSite()));
+    EXPECT_EQ(recorder.urls.at(0), QUrl(product::MakerWebSite()));
 
     QTest::mouseClick(mail, Qt::LeftButton);
-    ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_EQ(recorder.opened.at(1).scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(recorder.opened.at(1).toString(), QStringLiteral("mailto:") + mail->text());
+    ASSERT_EQ(recorder.urls.size(), 2);
+    EXPECT_EQ(recorder.urls.at(1).scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(recorder.urls.at(1).toString(), QStringLiteral("mailto:") + mail->text());
     EXPECT_TRUE(about->isVisible());
 }
 
@@ -233,7 +222,7 @@ TEST_F(AboutLinksTest, AClickOnThePictureClosesTheWindow)
 {
     QTest::mouseClick(about->Image1(), Qt::LeftButton, {}, QPoint(300, 30));
     EXPECT_FALSE(about->isVisible());
-    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(recorder.urls.isEmpty());
 }
 
 TEST(AboutFormExecuteTest, ExecuteShowsModallyAndFreesTheWindow)
@@ -251,5 +240,3 @@ TEST(AboutFormExecuteTest, ExecuteShowsModallyAndFreesTheWindow)
 }
 
 } // namespace
-
-#include "AboutFormTest.moc"

@@ -3,6 +3,7 @@
 #include "app/PageScroller.h"
 #include "base/Cp1251.h"
 #include "map/GisLanguage.h"
+#include "tests/support/UrlRecorder.h"
 #include "view/MiniMapForm.h"
 
 #include <QDesktopServices>
@@ -785,22 +786,10 @@ TEST_F(MainFormKeysTest, WheelAndKeysStepByOneThousandUnlessTheSettingAsksForPro
     }
 }
 
-// Records the addresses the shell would open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
-
 TEST_F(MainFormTest, ShellCommandsOpenTheHelpFileTheMailAndTheOnlineMap)
 {
     CreateForm();
-    UrlRecorder recorder;
+    test::UrlRecorder recorder;
     for (const char *scheme : {"mailto", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     // The manual as the install puts it into the program folder.
@@ -943,5 +932,3 @@ TEST_F(MainFormTest, FirstStartKeepsTheDesignSizeAndOpensAtTheTop)
 }
 
 } // namespace
-
-#include "MainFormTest.moc"

@@ -10,6 +10,7 @@
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -24,18 +25,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// Records the addresses the desktop would open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // The information panel over the small directory, 255 x 600 in an active window, the articles going
 // to a temporary folder.
@@ -436,7 +425,7 @@ TEST_F(PanelTest, PartsOfACardOpenTheArticleTheSiteAndTheMail)
     const TGisResultRec card = List()->Items()[static_cast<size_t>(cafe)];
     ASSERT_TRUE(card.HasInfo);
 
-    UrlRecorder recorder;
+    test::UrlRecorder recorder;
     for (const char *scheme : {"mailto", "http", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     const auto middle = [](const TRect &r) { return QPoint(r.left + 3, (r.top + r.bottom) / 2); };
@@ -562,5 +551,3 @@ TEST_F(PanelTest, TheStopsOfARouteBecomeTheListOnlyForAValidRoute)
 }
 
 } // namespace
-
-#include "DirectoryPanelTest.moc"
