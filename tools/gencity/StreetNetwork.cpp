@@ -297,7 +297,7 @@ private:
         m_plan.grid->fillRing(square, OccupancyGrid::Square);
         // Offset the ring outwards (to the right of a counter-clockwise ring), mitred at every corner.
         const geo::Polyline around = geo::offset(square + geo::Polyline{square.first(), square[1]},
-                                                 geo::signedArea(square) > 0 ? 9 : -9)
+                                                 SignedArea(geo::toGis(square)) > 0 ? 9 : -9)
                                          .mid(1, square.size());
         const int street = m_namer.add(Plosh, uk, ru);
         addLine(around, street, StreetClass::Square, true);
