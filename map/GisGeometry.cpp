@@ -350,6 +350,46 @@ bool PointInPolygon(const TGisPoint &p, const TGisPointArray &ring)
     return crossings % 2 == 1;
 }
 
+double SignedArea(const TGisPointArray &ring)
+{
+    // The shoelace sum with the horizontal as the first axis, so that counter-clockwise counts positive.
+    const std::size_t n = ring.size();
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisPoint &a = ring[i];
+        const TGisPoint &b = ring[i + 1 == n ? 0 : i + 1];
+        sum += a.Y * b.X - b.Y * a.X;
+    }
+    return sum / 2;
+}
+
+TGisPoint RingCentroid(const TGisPointArray &ring)
+{
+    const std::size_t n = ring.size();
+    if (n == 0)
+        return ZeroPoint();
+    const double area = SignedArea(ring);
+    if (std::fabs(area) < 1e-9) {
+        double vertical = 0;
+        double horizontal = 0;
+        for (const TGisPoint &p : ring) {
+            vertical += p.X;
+            horizontal += p.Y;
+        }
+        return MakePoint(vertical / static_cast<double>(n), horizontal / static_cast<double>(n));
+    }
+    double vertical = 0;
+    double horizontal = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TGisPoint &p = ring[i];
+        const TGisPoint &q = ring[i + 1 == n ? 0 : i + 1];
+        const double f = p.Y * q.X - q.Y * p.X;
+        horizontal += (p.Y + q.Y) * f;
+        vertical += (p.X + q.X) * f;
+    }
+    return MakePoint(vertical / (6 * area), horizontal / (6 * area));
+}
+
 TGisLineEquation LineEquation(const TGisPoint &a, const TGisPoint &b)
 {
     TGisLineEquation line;
@@ -387,6 +427,24 @@ TGisLineCrossing LineIntersection(const TGisSegment &s1, const TGisSegment &s2)
     const bool on2 = PointInBox(s2.Start, s2.End, crossing.Point);
     crossing.Code = on1 && on2 ? 1 : on1 ? 2 : on2 ? 3 : 0;
     return crossing;
+}
+
+TGisSegmentIntersection SegmentIntersection(const TGisSegment &s1, const TGisSegment &s2)
+{
+    const double rv = s1.End.X - s1.Start.X;
+    const double rh = s1.End.Y - s1.Start.Y;
+    const double sv = s2.End.X - s2.Start.X;
+    const double sh = s2.End.Y - s2.Start.Y;
+    const double denominator = rv * sh - rh * sv;
+    if (std::fabs(denominator) < 1e-12)
+        return {};
+    const double qv = s2.Start.X - s1.Start.X;
+    const double qh = s2.Start.Y - s1.Start.Y;
+    const double t = (qv * sh - qh * sv) / denominator;
+    const double u = (qv * rh - qh * rv) / denominator;
+    if (t < 0 || t > 1 || u < 0 || u > 1)
+        return {};
+    return {true, t, u, MakePoint(s1.Start.X + rv * t, s1.Start.Y + rh * t)};
 }
 
 bool PointOnLine(const TGisPoint &p, const TGisPoint &a, const TGisPoint &b)

@@ -101,6 +101,12 @@ TGisRingOrientation RingOrientation(const TGisPointArray &points);
 
 bool PointInPolygon(const TGisPoint &p, const TGisPointArray &ring);
 
+// The area a ring encloses, positive when it runs counter-clockwise on a north-up map.
+double SignedArea(const TGisPointArray &ring);
+// The centre of gravity of the ring's area; the mean of its vertices when the area is below 1e-9
+// (a ring collapsed onto a line or a point), the zero point for no vertices.
+TGisPoint RingCentroid(const TGisPointArray &ring);
+
 // Lines
 enum class TGisLineForm {
     Slope = 1,            // horizontal = K × vertical + D
@@ -124,6 +130,20 @@ struct TGisLineCrossing
     TGisPoint Point;
 };
 TGisLineCrossing LineIntersection(const TGisSegment &s1, const TGisSegment &s2);
+
+// Where two finite segments cross, as fractions along each: the point lies T of the way from the
+// first one's start to its end and U of the way along the second one (ends included). Not found
+// for parallel segments (cross product of the directions below 1e-12) and when the lines cross
+// outside either segment.
+struct TGisSegmentIntersection
+{
+    bool Found = false;
+    double T = 0.0;
+    double U = 0.0;
+    TGisPoint Point;
+};
+TGisSegmentIntersection SegmentIntersection(const TGisSegment &s1, const TGisSegment &s2);
+
 bool PointOnLine(const TGisPoint &p, const TGisPoint &a, const TGisPoint &b);
 
 // Code 2: segment inside unchanged, 1: clipped, 0: no part inside (zero segment).

@@ -329,6 +329,62 @@ TEST(GisGeometry, LineIntersectionCodes)
     EXPECT_TRUE(PointOnLine(MakePoint(3.00005, 99), MakePoint(3, 0), MakePoint(3, 1)));
 }
 
+struct SegmentIntersectionCase
+{
+    const char *what;
+    TGisSegment first;
+    TGisSegment second;
+    bool found;
+    double t;
+    double u;
+    TGisPoint point;
+};
+
+TEST(GisGeometry, SegmentIntersectionGivesTheFractionsAlongBoth)
+{
+    const TGisSegment diagonal{MakePoint(0, 0), MakePoint(10, 10)};
+    const TGisSegment anti{MakePoint(0, 10), MakePoint(10, 0)};
+    const SegmentIntersectionCase cases[] = {
+        {"middles", diagonal, anti, true, 0.5, 0.5, MakePoint(5, 5)},
+        {"north line, east line",
+         {MakePoint(0, 0), MakePoint(8, 0)},
+         {MakePoint(2, -1), MakePoint(2, 3)},
+         true,
+         0.25,
+         0.25,
+         MakePoint(2, 0)},
+        {"the other way round",
+         {MakePoint(2, 3), MakePoint(2, -1)},
+         {MakePoint(8, 0), MakePoint(0, 0)},
+         true,
+         0.75,
+         0.75,
+         MakePoint(2, 0)},
+        {"ends touch",
+         {MakePoint(0, 0), MakePoint(10, 0)},
+         {MakePoint(10, 0), MakePoint(10, 5)},
+         true,
+         1,
+         0,
+         MakePoint(10, 0)},
+        {"beyond the first", {MakePoint(0, 0), MakePoint(2, 2)}, anti, false, 0, 0, ZeroPoint()},
+        {"beyond the second", anti, {MakePoint(0, 0), MakePoint(2, 2)}, false, 0, 0, ZeroPoint()},
+        {"parallel", diagonal, {MakePoint(0, 1), MakePoint(5, 6)}, false, 0, 0, ZeroPoint()},
+        {"on one line", diagonal, {MakePoint(2, 2), MakePoint(20, 20)}, false, 0, 0, ZeroPoint()},
+        {"a point is no segment", diagonal, {MakePoint(3, 3), MakePoint(3, 3)}, false, 0, 0, ZeroPoint()},
+    };
+    for (const SegmentIntersectionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TGisSegmentIntersection got = SegmentIntersection(c.first, c.second);
+        EXPECT_EQ(got.Found, c.found);
+        if (!c.found)
+            continue;
+        EXPECT_DOUBLE_EQ(got.T, c.t);
+        EXPECT_DOUBLE_EQ(got.U, c.u);
+        EXPECT_TRUE(PointsEqual(got.Point, c.point)) << got.Point.X << ", " << got.Point.Y;
+    }
+}
+
 TEST(GisGeometry, ClipSegmentToRect)
 {
     // Crossing completely from east to west: the crossings come in side order, left side first.
@@ -608,6 +664,58 @@ TEST(GisGeometry, RemoveDuplicateVerticesAgreesWithTheRuleAsWritten)
             pattern += static_cast<char>('A' + (state >> 30));
         }
         check(pattern);
+    }
+}
+
+struct RingAreaCase
+{
+    const char *what;
+    TGisPointArray ring;
+    double area;
+    TGisPoint centroid;
+};
+
+TEST(GisGeometry, SignedAreaAndCentroidOfARing)
+{
+    const RingAreaCase cases[] = {
+        // North, then south-east: clockwise on a north-up map; a triangle's centroid is its vertices' mean.
+        {"clockwise triangle",
+         {MakePoint(0, 0), MakePoint(10, 0), MakePoint(0, 10)},
+         -50,
+         MakePoint(10.0 / 3, 10.0 / 3)},
+        {"the same counter-clockwise",
+         {MakePoint(0, 10), MakePoint(10, 0), MakePoint(0, 0)},
+         50,
+         MakePoint(10.0 / 3, 10.0 / 3)},
+        {"rectangle 6 wide and 4 high",
+         {MakePoint(0, 0), MakePoint(0, 6), MakePoint(4, 6), MakePoint(4, 0)},
+         24,
+         MakePoint(2, 3)},
+        {"the same far from the origin",
+         {MakePoint(2000, 1000), MakePoint(2000, 1006), MakePoint(2004, 1006), MakePoint(2004, 1000)},
+         24,
+         MakePoint(2002, 1003)},
+        // The 4 × 4 square without its north-east quarter: (16 × 2 − 4 × 3) / 12 on both axes, not the
+        // vertices' mean of 2.
+        {"L shape",
+         {MakePoint(0, 0), MakePoint(0, 4), MakePoint(2, 4), MakePoint(2, 2), MakePoint(4, 2),
+          MakePoint(4, 0)},
+         12,
+         MakePoint(5.0 / 3, 5.0 / 3)},
+        {"points on one line give their mean",
+         {MakePoint(0, 0), MakePoint(0, 5), MakePoint(0, 10)},
+         0,
+         MakePoint(0, 5)},
+        {"two points", {MakePoint(2, 4), MakePoint(6, 8)}, 0, MakePoint(4, 6)},
+        {"one point", {MakePoint(3, 7)}, 0, MakePoint(3, 7)},
+        {"no points", {}, 0, ZeroPoint()},
+    };
+    for (const RingAreaCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(SignedArea(c.ring), c.area);
+        const TGisPoint centroid = RingCentroid(c.ring);
+        EXPECT_NEAR(centroid.X, c.centroid.X, 1e-9);
+        EXPECT_NEAR(centroid.Y, c.centroid.Y, 1e-9);
     }
 }
 

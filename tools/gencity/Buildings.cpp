@@ -80,23 +80,6 @@ private:
         return m_plan.buildings.size() >= (front ? cap * 85 / 100 : cap);
     }
 
-    static double halfWidth(StreetClass cls)
-    {
-        switch (cls) {
-        case StreetClass::Radial:
-        case StreetClass::Ring:
-            return 16;
-        case StreetClass::Highway:
-            return 13;
-        case StreetClass::Embankment:
-            return 9;
-        case StreetClass::Lane:
-            return 6;
-        default:
-            return 8;
-        }
-    }
-
     // The street line nearest to a point (index in the plan's street lines).
     int nearestStreetLine(const QPointF &p) const
     {
@@ -350,7 +333,7 @@ private:
         const double total = geo::polylineLength(line);
         const bool mainRoad = street.cls == StreetClass::Radial || street.cls == StreetClass::Ring ||
                               street.cls == StreetClass::Highway;
-        const double baseSetback = halfWidth(street.cls) + 1.5;
+        const double baseSetback = streetHalfWidth(street.cls) + 1.5;
         double s = m_random.uniform(8, 25);
         while (s < total - 10 && !full()) {
             QPointF dir;

@@ -6,6 +6,25 @@
 
 namespace gencity::geo {
 
+TGisPoint toGis(const QPointF &p)
+{
+    return MakePoint(p.y(), p.x());
+}
+
+TGisPointArray toGis(const QList<QPointF> &points)
+{
+    TGisPointArray result;
+    result.reserve(static_cast<std::size_t>(points.size()));
+    for (const QPointF &p : points)
+        result.push_back(toGis(p));
+    return result;
+}
+
+QPointF fromGis(const TGisPoint &p)
+{
+    return QPointF(p.Y, p.X);
+}
+
 double length(const QPointF &v)
 {
     return std::hypot(v.x(), v.y());
@@ -212,63 +231,22 @@ Ring smoothRing(const Ring &ring, int iterations)
     return current;
 }
 
-double signedArea(const Ring &ring)
-{
-    double sum = 0;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF &a = ring[i];
-        const QPointF &b = ring[(i + 1) % ring.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum / 2;
-}
-
 bool pointInRing(const QPointF &p, const Ring &ring)
 {
-    bool inside = false;
-    for (qsizetype i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const QPointF &a = ring[i], &b = ring[j];
-        if ((a.y() > p.y()) != (b.y() > p.y())) {
-            const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-            if (p.x() < x)
-                inside = !inside;
-        }
-    }
-    return inside;
+    return PointInPolygon(toGis(p), toGis(ring));
 }
 
 QRectF bounds(const QList<QPointF> &points)
 {
     if (points.isEmpty())
         return {};
-    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-    for (const QPointF &p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    const TGisRect box = BoundsOf(toGis(points));
+    return QRectF(QPointF(box.Left(), box.Bottom()), QPointF(box.Right(), box.Top()));
 }
 
 QPointF centroid(const Ring &ring)
 {
-    const double a = signedArea(ring);
-    if (std::abs(a) < 1e-9) {
-        QPointF sum;
-        for (const QPointF &p : ring)
-            sum += p;
-        return ring.isEmpty() ? QPointF() : sum / static_cast<double>(ring.size());
-    }
-    double cx = 0, cy = 0;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF &p = ring[i];
-        const QPointF &q = ring[(i + 1) % ring.size()];
-        const double f = p.x() * q.y() - q.x() * p.y();
-        cx += (p.x() + q.x()) * f;
-        cy += (p.y() + q.y()) * f;
-    }
-    return QPointF(cx / (6 * a), cy / (6 * a));
+    return fromGis(RingCentroid(toGis(ring)));
 }
 
 double distanceToLine(const QPointF &p, const Polyline &line, double *atS)
@@ -299,19 +277,15 @@ double distanceToLine(const QPointF &p, const Polyline &line, double *atS)
 std::optional<QPointF> segmentCrossing(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d,
                                        double *t, double *u)
 {
-    const QPointF r = b - a, s = d - c;
-    const double denom = cross(r, s);
-    if (std::abs(denom) < 1e-12)
-        return std::nullopt;
-    const double tt = cross(c - a, s) / denom;
-    const double uu = cross(c - a, r) / denom;
-    if (tt < 0 || tt > 1 || uu < 0 || uu > 1)
+    const TGisSegmentIntersection crossing =
+        SegmentIntersection(TGisSegment{toGis(a), toGis(b)}, TGisSegment{toGis(c), toGis(d)});
+    if (!crossing.Found)
         return std::nullopt;
     if (t)
-        *t = tt;
+        *t = crossing.T;
     if (u)
-        *u = uu;
-    return a + r * tt;
+        *u = crossing.U;
+    return fromGis(crossing.Point);
 }
 
 QList<Crossing> crossings(const Polyline &first, const Polyline &second, bool firstClosed, bool secondClosed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/GisGeometry.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -7,12 +9,21 @@
 #include <functional>
 #include <optional>
 
-// Plane geometry of the city model: local metres, x to the east, y to the north.
+// Plane geometry of the city model: local metres, x to the east, y to the north. What the map's own
+// geometry (map/GisGeometry) offers is taken from there; the shape operations only the generator
+// needs live here.
 namespace gencity::geo {
 
 using Polyline = QList<QPointF>;
 using Ring = QList<QPointF>; // stored open
 
+// The map's points put the vertical (northing) first: a point keeps its place on a north-up map.
+TGisPoint toGis(const QPointF &p);
+TGisPointArray toGis(const QList<QPointF> &points);
+QPointF fromGis(const TGisPoint &p);
+
+// By std::hypot, not the map's Distance: its plain square root rounds the last bit differently,
+// and that is enough to change the city some seeds give.
 double length(const QPointF &v);
 double distance(const QPointF &a, const QPointF &b);
 QPointF unit(const QPointF &v);
@@ -41,15 +52,15 @@ Polyline offset(const Polyline &line, double d);
 Polyline smoothLine(const Polyline &line, int iterations);
 Ring smoothRing(const Ring &ring, int iterations);
 
-// Signed area, positive for a counter-clockwise ring.
-double signedArea(const Ring &ring);
+// Inside the ring by the map's rule (PointInPolygon).
 bool pointInRing(const QPointF &p, const Ring &ring);
 QRectF bounds(const QList<QPointF> &points);
+// The centre of gravity of the ring's area (RingCentroid).
 QPointF centroid(const Ring &ring);
 // Distance from a point to a polyline, and the arc length of the nearest point.
 double distanceToLine(const QPointF &p, const Polyline &line, double *atS = nullptr);
 
-// Crossing of segments ab and cd: parameters along each (0..1).
+// Crossing of segments ab and cd (SegmentIntersection): parameters along each (0..1).
 std::optional<QPointF> segmentCrossing(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d,
                                        double *t = nullptr, double *u = nullptr);
 struct Crossing

@@ -23,6 +23,27 @@ geo::Wave angleWave(CityRandom &random, double amplitude, int terms)
 
 } // namespace
 
+double streetHalfWidth(StreetClass cls)
+{
+    switch (cls) {
+    case StreetClass::Radial:
+    case StreetClass::Ring:
+        return 16;
+    case StreetClass::Highway:
+        return 13;
+    case StreetClass::Embankment:
+        return 9;
+    case StreetClass::Central:
+    case StreetClass::Square:
+    case StreetClass::Local:
+    case StreetClass::Industrial:
+        return 8;
+    case StreetClass::Lane:
+        return 6;
+    }
+    return 8;
+}
+
 CityPlan::CityPlan(const SizeProfile &p, CityRandom &random) : profile(p)
 {
     width = 20000 * p.scale;

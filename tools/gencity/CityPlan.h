@@ -14,6 +14,10 @@ enum class Zone { Centre, Inner, Outer, Suburb, Outside };
 // What a street is, for its width, its buildings and its name.
 enum class StreetClass { Radial, Ring, Highway, Central, Local, Lane, Embankment, Square, Industrial };
 
+// Half the width of the carriageway in metres: the ground a street covers on each side of its line,
+// where the buildings along it begin.
+double streetHalfWidth(StreetClass cls);
+
 // A street line as laid out, before it becomes map objects.
 struct StreetLine
 {

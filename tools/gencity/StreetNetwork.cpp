@@ -297,7 +297,7 @@ private:
         m_plan.grid->fillRing(square, OccupancyGrid::Square);
         // Offset the ring outwards (to the right of a counter-clockwise ring), mitred at every corner.
         const geo::Polyline around = geo::offset(square + geo::Polyline{square.first(), square[1]},
-                                                 geo::signedArea(square) > 0 ? 9 : -9)
+                                                 SignedArea(geo::toGis(square)) > 0 ? 9 : -9)
                                          .mid(1, square.size());
         const int street = m_namer.add(Plosh, uk, ru);
         addLine(around, street, StreetClass::Square, true);
@@ -629,28 +629,6 @@ private:
         }
     }
 
-    static double halfWidth(StreetClass cls)
-    {
-        switch (cls) {
-        case StreetClass::Radial:
-        case StreetClass::Ring:
-            return 16;
-        case StreetClass::Highway:
-            return 13;
-        case StreetClass::Embankment:
-            return 9;
-        case StreetClass::Central:
-        case StreetClass::Square:
-            return 8;
-        case StreetClass::Local:
-        case StreetClass::Industrial:
-            return 8;
-        case StreetClass::Lane:
-            return 6;
-        }
-        return 8;
-    }
-
     // Street lines become map objects of at most about 1.5 km each, and cover the grid.
     void finish()
     {
@@ -658,7 +636,7 @@ private:
             geo::Polyline line = s.line;
             if (s.closed)
                 line.append(line.first());
-            m_plan.grid->strokeLine(line, halfWidth(s.cls), OccupancyGrid::Street);
+            m_plan.grid->strokeLine(line, streetHalfWidth(s.cls), OccupancyGrid::Street);
             const double total = geo::polylineLength(line);
             const int parts = std::max(1, static_cast<int>(std::round(total / 1500)));
             for (int k = 0; k < parts; ++k) {
