@@ -18,6 +18,9 @@ struct Footprint
     int layer = Layer::Residential;
 };
 
+// The plan of a works building: one block, an L, a comb of halls, or a T.
+enum class WorksPlan { Block, LShape, Halls, TShape };
+
 geo::Ring rect(double l, double d)
 {
     return {{0, 0}, {l, 0}, {l, d}, {0, d}};
@@ -149,7 +152,7 @@ private:
                 const geo::Ring stand = geo::orientedRect(c + QPointF(0, side * (box.height() / 2 - 25)), 0,
                                                           box.width() * 0.6, 24);
                 addLaidOut(stand, nearestStreetLine(geo::centroid(stand)));
-                m_plan.grid->fillRing(stand, OccupancyGrid::Building);
+                m_plan.grid->fillRing(stand, OccupancyGrid::Cover::Building);
             }
         }
     }
@@ -161,16 +164,16 @@ private:
         if (industrial) {
             f.layer = Layer::IndustrialBuildings;
             const double l = r.uniform(40, 170), d = r.uniform(30, 90);
-            switch (r.uniformInt(0, 3)) {
-            case 0:
+            switch (static_cast<WorksPlan>(r.uniformInt(0, static_cast<int>(WorksPlan::TShape)))) {
+            case WorksPlan::Block:
                 f.shape = rect(l, d);
                 break;
-            case 1: { // L
+            case WorksPlan::LShape: {
                 const double w = l * r.uniform(0.3, 0.5);
                 f.shape = {{0, 0}, {l, 0}, {l, d * 0.45}, {w, d * 0.45}, {w, d}, {0, d}};
                 break;
             }
-            case 2: { // comb of halls
+            case WorksPlan::Halls: {
                 const int halls = r.uniformInt(2, 4);
                 const double hw = l / (2 * halls - 1);
                 f.shape = {{0, 0}, {l, 0}, {l, d * 0.3}};
@@ -184,10 +187,11 @@ private:
                 }
                 break;
             }
-            default: { // T
+            case WorksPlan::TShape: {
                 const double w = l * 0.3;
                 f.shape = {{0, 0},           {l, 0},           {l, d * 0.4},           {(l + w) / 2, d * 0.4},
                            {(l + w) / 2, d}, {(l - w) / 2, d}, {(l - w) / 2, d * 0.4}, {0, d * 0.4}};
+                break;
             }
             }
             f.frontage = l;
@@ -389,7 +393,7 @@ private:
             if (side > 0) // mirrored: keep the outline counter-clockwise
                 std::reverse(ring.begin(), ring.end());
             // The far end must still lie along the street.
-            if (s + f.frontage > total - 5 || !m_plan.grid->claim(ring, OccupancyGrid::Building)) {
+            if (s + f.frontage > total - 5 || !m_plan.grid->claim(ring, OccupancyGrid::Cover::Building)) {
                 s += 6;
                 continue;
             }

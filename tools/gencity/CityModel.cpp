@@ -154,13 +154,13 @@ PointRecordWriter::Point CityModel::gridPoint(const QPointF &local) const
 QString CityModel::streetTitleUk(int street) const
 {
     const Street &s = streets.at(street);
-    return streetKinds.at(s.kind).shortUk + u' ' + s.nameUk;
+    return streetKind(s.kind).shortUk + u' ' + s.nameUk;
 }
 
 QString CityModel::streetTitleRu(int street) const
 {
     const Street &s = streets.at(street);
-    return streetKinds.at(s.kind).shortRu + u' ' + s.nameRu;
+    return streetKind(s.kind).shortRu + u' ' + s.nameRu;
 }
 
 } // namespace gencity

@@ -117,6 +117,22 @@ struct MapObject
 
 enum class Gender { Feminine, Masculine, Neuter };
 
+// The kinds of street, in the order of ULT_SPR and of CityModel::streetKinds: вулиця, проспект,
+// провулок, площа, бульвар, узвіз, набережна, шосе, проїзд, тупик, алея.
+enum class StreetType {
+    Street,
+    Avenue,
+    Lane,
+    Square,
+    Boulevard,
+    Descent,
+    Embankment,
+    Highway,
+    Passage,
+    DeadEnd,
+    Alley
+};
+
 struct StreetKind
 {
     int code = 0;
@@ -127,7 +143,7 @@ struct StreetKind
 struct Street
 {
     int code = 0;
-    int kind = 0; // index in CityModel::streetKinds
+    StreetType kind = StreetType::Street;
     QString nameUk, nameRu;
     QList<int> objects; // map objects of layer 6
 };
@@ -201,6 +217,10 @@ struct CityModel
     static int objectCode(int index) { return index + 1; }
     int mainRecordCode() const { return static_cast<int>(objects.size()) + 1; }
     PointRecordWriter::Point gridPoint(const QPointF &local) const;
+    const StreetKind &streetKind(StreetType type) const
+    {
+        return streetKinds.at(static_cast<qsizetype>(type));
+    }
     // Full street name with its short kind, e.g. "вул. Садова".
     QString streetTitleUk(int street) const;
     QString streetTitleRu(int street) const;

@@ -214,7 +214,7 @@ void DatabaseWriter::writeRows(db::Connection &connection)
             streets.setInt(QStringLiteral("UL_CODE"), s.code)
                 .set(QStringLiteral("UL_NAME"), s.nameRu)
                 .set(QStringLiteral("UL_NAME_UKR"), s.nameUk)
-                .setInt(QStringLiteral("ULT_CODE"), m.streetKinds[s.kind].code)
+                .setInt(QStringLiteral("ULT_CODE"), m.streetKind(s.kind).code)
                 .exec();
         }
     }

@@ -150,7 +150,7 @@ private:
         for (int i = 0, tries = 0; i < estates && i < pool.size() && tries < 200; ++tries) {
             const double a = m_random.uniform(0, 2 * M_PI);
             const QPointF at = m_plan.at(m_random.uniform(m_plan.ringRho[1] + 0.03, 0.8), a);
-            if (m_plan.grid->at(at) == OccupancyGrid::Water || m_plan.inAny(m_plan.parks, at) ||
+            if (m_plan.grid->at(at) == OccupancyGrid::Cover::Water || m_plan.inAny(m_plan.parks, at) ||
                 m_plan.inIndustrial(at))
                 continue;
             bool crowded = false;

@@ -8,7 +8,7 @@ namespace gencity {
 OccupancyGrid::OccupancyGrid(const QRectF &area, double cell)
     : m_area(area), m_cell(cell), m_cols(static_cast<int>(std::ceil(area.width() / cell))),
       m_rows(static_cast<int>(std::ceil(area.height() / cell))),
-      m_cells(static_cast<size_t>(m_cols) * static_cast<size_t>(m_rows), Free)
+      m_cells(static_cast<size_t>(m_cols) * static_cast<size_t>(m_rows), Cover::Free)
 {}
 
 OccupancyGrid::Cover OccupancyGrid::at(const QPointF &p) const
@@ -16,8 +16,8 @@ OccupancyGrid::Cover OccupancyGrid::at(const QPointF &p) const
     const int c = static_cast<int>(std::floor((p.x() - m_area.left()) / m_cell));
     const int r = static_cast<int>(std::floor((p.y() - m_area.top()) / m_cell));
     if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
-        return Reserved;
-    return static_cast<Cover>(m_cells[static_cast<size_t>(r) * m_cols + c]);
+        return Cover::Reserved;
+    return m_cells[static_cast<size_t>(r) * m_cols + c];
 }
 
 // Calls visit(index) for every cell whose centre lies inside the ring, row by row (even-odd
@@ -79,8 +79,9 @@ void OccupancyGrid::strokeLine(const geo::Polyline &line, double halfWidth, Cove
 bool OccupancyGrid::isFree(const geo::Ring &ring) const
 {
     const auto *cells = &m_cells;
-    return scanRing(
-        ring, [cells](long index) { return index >= 0 && (*cells)[static_cast<size_t>(index)] == Free; });
+    return scanRing(ring, [cells](long index) {
+        return index >= 0 && (*cells)[static_cast<size_t>(index)] == Cover::Free;
+    });
 }
 
 bool OccupancyGrid::claim(const geo::Ring &ring, Cover cover)

@@ -14,7 +14,7 @@ namespace gencity {
 class OccupancyGrid
 {
 public:
-    enum Cover : unsigned char {
+    enum class Cover : unsigned char {
         Free = 0,
         Street = 1,
         Water = 2,
@@ -44,7 +44,7 @@ private:
     double m_cell;
     int m_cols = 0;
     int m_rows = 0;
-    std::vector<unsigned char> m_cells;
+    std::vector<Cover> m_cells;
 };
 
 } // namespace gencity

@@ -48,19 +48,27 @@ QFont fittedFont(const QString &text, double width, int maxPixels, bool bold)
     return font;
 }
 
-void drawEmblem(QPainter &p, const QRectF &box, const Palette &colours, int kind, const QString &letter)
+enum class EmblemShape { Circle, RoundedSquare, Star, Diamond };
+
+EmblemShape anyEmblemShape(CityRandom &random)
+{
+    return static_cast<EmblemShape>(random.uniformInt(0, static_cast<int>(EmblemShape::Diamond)));
+}
+
+void drawEmblem(QPainter &p, const QRectF &box, const Palette &colours, EmblemShape shape,
+                const QString &letter)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colours.dark, 1.5));
     p.setBrush(colours.accent);
-    switch (kind % 4) {
-    case 0:
+    switch (shape) {
+    case EmblemShape::Circle:
         p.drawEllipse(box);
         break;
-    case 1:
+    case EmblemShape::RoundedSquare:
         p.drawRoundedRect(box, box.width() / 5, box.height() / 5);
         break;
-    case 2: {
+    case EmblemShape::Star: {
         QPainterPath path;
         const QPointF c = box.center();
         for (int i = 0; i < 10; ++i) {
@@ -76,12 +84,13 @@ void drawEmblem(QPainter &p, const QRectF &box, const Palette &colours, int kind
         p.drawPath(path);
         break;
     }
-    default: {
+    case EmblemShape::Diamond: {
         QPolygonF diamond{{box.center().x(), box.top()},
                           {box.right(), box.center().y()},
                           {box.center().x(), box.bottom()},
                           {box.left(), box.center().y()}};
         p.drawPolygon(diamond);
+        break;
     }
     }
     if (!letter.isEmpty()) {
@@ -119,7 +128,7 @@ QByteArray banner(int width, int height, const QString &name, const QString &slo
     for (int x = -height; x < width; x += 18)
         p.drawLine(x, height, x + height, 0);
     const double emblem = height - 10;
-    drawEmblem(p, QRectF(5, 5, emblem, emblem), colours, random.uniformInt(0, 3), initialOf(name));
+    drawEmblem(p, QRectF(5, 5, emblem, emblem), colours, anyEmblemShape(random), initialOf(name));
     const double textLeft = emblem + 12;
     const double textWidth = width - textLeft - 4;
     p.setPen(Qt::white);
@@ -195,7 +204,7 @@ QByteArray logo(const QString &name, CityRandom &random)
     image.fill(Qt::white);
     QPainter p(&image);
     const double side = height - 6;
-    drawEmblem(p, QRectF(3, 3, side, side), colours, random.uniformInt(0, 3), initialOf(name));
+    drawEmblem(p, QRectF(3, 3, side, side), colours, anyEmblemShape(random), initialOf(name));
     // The name's first word beside the emblem, as far as it fits.
     QString word = name;
     if (const qsizetype q = name.indexOf(u'«'); q >= 0)

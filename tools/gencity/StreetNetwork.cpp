@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace gencity {
@@ -12,9 +13,6 @@ namespace {
 
 using names::Adjective;
 using names::Pair;
-
-// Street kinds in the order of ULT_SPR.
-enum Kind : int { Vul, Prosp, Prov, Plosh, Bulv, Uzviz, Nab, Shose, Proizd, Tupyk, Aleya };
 
 QList<StreetKind> makeStreetKinds()
 {
@@ -36,6 +34,7 @@ QList<StreetKind> makeStreetKinds()
         {"тупик", "тупик", "туп.", "туп.", Gender::Masculine},
         {"алея", "аллея", "ал.", "ал.", Gender::Feminine},
     };
+    static_assert(std::size(rows) == static_cast<size_t>(StreetType::Alley) + 1, "one row per StreetType");
     QList<StreetKind> kinds;
     int code = 1;
     for (const Row &row : rows) {
@@ -69,7 +68,7 @@ public:
         random.shuffle(m_towns);
     }
 
-    int add(int kind, const QString &uk, const QString &ru)
+    int add(StreetType kind, const QString &uk, const QString &ru)
     {
         Street street;
         street.code = static_cast<int>(m_model.streets.size()) + 1;
@@ -81,13 +80,13 @@ public:
         return static_cast<int>(m_model.streets.size()) - 1;
     }
 
-    int make(int kind, Source preferred)
+    int make(StreetType kind, Source preferred)
     {
-        const Gender gender = m_model.streetKinds[kind].gender;
+        const Gender gender = m_model.streetKind(kind).gender;
         QList<Source> order{preferred, Source::Person, Source::Adjective, Source::Noun, Source::Town};
         for (int round = 1;; ++round) {
             for (const Source source : order) {
-                int &cursor = m_cursor[{kind, static_cast<int>(source)}];
+                int &cursor = m_cursor[{static_cast<int>(kind), static_cast<int>(source)}];
                 const int size = poolSize(source);
                 for (int tried = 0; tried < size; ++tried) {
                     QString uk, ru;
@@ -106,7 +105,10 @@ public:
     }
 
 private:
-    static QString key(int kind, const QString &ru) { return QString::number(kind) + u'|' + ru; }
+    static QString key(StreetType kind, const QString &ru)
+    {
+        return QString::number(static_cast<int>(kind)) + u'|' + ru;
+    }
 
     int poolSize(Source source) const
     {
@@ -229,10 +231,11 @@ private:
             m_plan.transit.append(t);
             // The avenue up to the outer ring, a highway beyond it.
             const bool avenue = i % 2 == 0 || m_random.chance(0.3);
-            const int inner = m_namer.make(avenue ? Prosp : Vul, avenue ? Source::Noun : Source::Person);
+            const int inner = m_namer.make(avenue ? StreetType::Avenue : StreetType::Street,
+                                           avenue ? Source::Noun : Source::Person);
             if (ringCut > 0 && ringCut < geo::polylineLength(line) - 300) {
                 addLine(geo::subLine(line, 0, ringCut), inner, StreetClass::Radial);
-                const int outer = m_namer.make(Shose, Source::Town);
+                const int outer = m_namer.make(StreetType::Highway, Source::Town);
                 addLine(geo::subLine(line, ringCut, geo::polylineLength(line)), outer, StreetClass::Highway);
             } else {
                 addLine(line, inner, StreetClass::Radial);
@@ -275,12 +278,12 @@ private:
                     arc = geo::subLine(closed, s0, total);
                     arc += geo::subLine(closed, 0, s1).mid(1);
                 }
-                int kind = Vul;
+                StreetType kind = StreetType::Street;
                 Source source = Source::Person;
                 if (r == 0) {
-                    kind = m_random.chance(0.6) ? Bulv : Vul;
+                    kind = m_random.chance(0.6) ? StreetType::Boulevard : StreetType::Street;
                 } else if (r == 2) {
-                    kind = m_random.chance(0.5) ? Prosp : Vul;
+                    kind = m_random.chance(0.5) ? StreetType::Avenue : StreetType::Street;
                     source = Source::Noun;
                 }
                 addLine(arc, m_namer.make(kind, source), StreetClass::Ring);
@@ -294,12 +297,12 @@ private:
         m_plan.squares.append(square);
         if (square != m_plan.stationSquare)
             addObject(m_model, Layer::Squares, square);
-        m_plan.grid->fillRing(square, OccupancyGrid::Square);
+        m_plan.grid->fillRing(square, OccupancyGrid::Cover::Square);
         // Offset the ring outwards (to the right of a counter-clockwise ring), mitred at every corner.
         const geo::Polyline around = geo::offset(square + geo::Polyline{square.first(), square[1]},
                                                  SignedArea(geo::toGis(square)) > 0 ? 9 : -9)
                                          .mid(1, square.size());
-        const int street = m_namer.add(Plosh, uk, ru);
+        const int street = m_namer.add(StreetType::Square, uk, ru);
         addLine(around, street, StreetClass::Square, true);
         m_plan.squareStreets.append(street);
         if (named) {
@@ -333,7 +336,7 @@ private:
             bool clear = true;
             for (const QPointF &p : square) {
                 const auto cover = m_plan.grid->at(p);
-                if (cover != OccupancyGrid::Free)
+                if (cover != OccupancyGrid::Cover::Free)
                     clear = false;
             }
             if (!clear)
@@ -351,8 +354,8 @@ private:
     bool isOpenGround(const QPointF &p) const
     {
         const auto cover = m_plan.grid->at(p);
-        return cover == OccupancyGrid::Free || cover == OccupancyGrid::Street ||
-               cover == OccupancyGrid::Building;
+        return cover == OccupancyGrid::Cover::Free || cover == OccupancyGrid::Cover::Street ||
+               cover == OccupancyGrid::Cover::Building;
     }
 
     void buildEmbankments()
@@ -371,11 +374,12 @@ private:
             const auto inside = [this](const QPointF &p) {
                 double a = 0;
                 const double rho = m_plan.rhoOf(p, &a);
-                return rho < m_plan.ringRadius(1, a) && m_plan.grid->at(p) != OccupancyGrid::Green &&
-                       m_plan.grid->at(p) != OccupancyGrid::Rail;
+                return rho < m_plan.ringRadius(1, a) && m_plan.grid->at(p) != OccupancyGrid::Cover::Green &&
+                       m_plan.grid->at(p) != OccupancyGrid::Cover::Rail;
             };
             for (const geo::Polyline &piece : geo::clipLine(bank, inside, 20, 400)) {
-                const int street = m_namer.make(Nab, side > 0 ? Source::Adjective : Source::Town);
+                const int street =
+                    m_namer.make(StreetType::Embankment, side > 0 ? Source::Adjective : Source::Town);
                 addLine(geo::dropShortSegments(piece, 15), street, StreetClass::Embankment);
             }
         }
@@ -585,22 +589,22 @@ private:
                 for (geo::Polyline piece : geo::clipLine(line, inside, 12, minLength)) {
                     piece = geo::dropShortSegments(piece, 8);
                     const double len = geo::polylineLength(piece);
-                    int kind = Vul;
+                    StreetType kind = StreetType::Street;
                     Source source = m_random.chance(0.5) ? Source::Adjective : Source::Person;
                     StreetClass cls = band == 0 ? StreetClass::Central : StreetClass::Local;
                     if ((len < 350 && m_random.chance(0.65)) ||
                         (band == 3 && len < 700 && m_random.chance(0.3))) {
-                        kind = Prov;
+                        kind = StreetType::Lane;
                         cls = StreetClass::Lane;
                     } else if (band == 0 && m_random.chance(0.35) &&
                                (m_plan.riverDistance(piece.last()) < 80 ||
                                 m_plan.riverDistance(piece.first()) < 80)) {
-                        kind = Uzviz;
+                        kind = StreetType::Descent;
                     } else if (len < 400 && m_random.chance(0.06)) {
-                        kind = Tupyk;
+                        kind = StreetType::DeadEnd;
                         cls = StreetClass::Lane;
                     } else if (band == 2 && len > 900 && m_random.chance(0.25)) {
-                        kind = Bulv;
+                        kind = StreetType::Boulevard;
                     } else if (m_random.chance(0.15)) {
                         source = Source::Noun;
                     }
@@ -622,7 +626,8 @@ private:
                                        gridFamily(box, angle + M_PI / 2, m_random.uniform(380, 520), 10)}) {
                 for (const geo::Polyline &line : family) {
                     for (const geo::Polyline &piece : geo::clipLine(line, inside, 15, 150))
-                        addLine(geo::dropShortSegments(piece, 8), m_namer.make(Proizd, Source::Adjective),
+                        addLine(geo::dropShortSegments(piece, 8),
+                                m_namer.make(StreetType::Passage, Source::Adjective),
                                 StreetClass::Industrial);
                 }
             }
@@ -636,7 +641,7 @@ private:
             geo::Polyline line = s.line;
             if (s.closed)
                 line.append(line.first());
-            m_plan.grid->strokeLine(line, streetHalfWidth(s.cls), OccupancyGrid::Street);
+            m_plan.grid->strokeLine(line, streetHalfWidth(s.cls), OccupancyGrid::Cover::Street);
             const double total = geo::polylineLength(line);
             const int parts = std::max(1, static_cast<int>(std::round(total / 1500)));
             for (int k = 0; k < parts; ++k) {

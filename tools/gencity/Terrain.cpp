@@ -103,7 +103,7 @@ private:
         QList<double> margins;
         for (const double w : halfWidths)
             margins.append(w + 36); // the quay: embankment streets run just beyond it
-        m_plan.grid->fillRing(geo::bufferLine(axis, margins), OccupancyGrid::Water);
+        m_plan.grid->fillRing(geo::bufferLine(axis, margins), OccupancyGrid::Cover::Water);
 
         // Sand banks on the inner side of the bends, and an island where the river is wide.
         const QList<double> &lengths = m_plan.riverLengths;
@@ -134,7 +134,7 @@ private:
             for (qsizetype i = outer.size() - 1; i >= 0; --i)
                 bank.append(outer[i]);
             addObject(m_model, Layer::Beaches, bank);
-            m_plan.grid->fillRing(bank, OccupancyGrid::Water);
+            m_plan.grid->fillRing(bank, OccupancyGrid::Cover::Water);
             if (!m_beachNamed && m_plan.zoneAt(p) != Zone::Suburb) {
                 addNamedArea(m_model, bank, s("Міський пляж"), s("Городской пляж"));
                 m_plan.landmarks.append({p, s("Міський пляж"), s("Городской пляж")});
@@ -202,7 +202,7 @@ private:
         m_plan.streamArea = geo::bufferLine(axis, {half});
         m_plan.waterAreas.append(m_plan.streamArea);
         addObject(m_model, Layer::Water, m_plan.streamArea);
-        m_plan.grid->fillRing(geo::bufferLine(axis, {half + 10}), OccupancyGrid::Water);
+        m_plan.grid->fillRing(geo::bufferLine(axis, {half + 10}), OccupancyGrid::Cover::Water);
         // A green strip follows the stream through the city.
         const geo::Polyline inside = [&] {
             geo::Polyline part;
@@ -217,7 +217,7 @@ private:
             const geo::Ring strip = geo::bufferLine(inside, {half + 70 * std::sqrt(scale())});
             m_plan.parks.append(strip);
             addObject(m_model, Layer::Parks, strip);
-            m_plan.grid->fillRing(strip, OccupancyGrid::Green);
+            m_plan.grid->fillRing(strip, OccupancyGrid::Cover::Green);
             addNamedArea(m_model, strip, s("Парк над Верхнянкою"), s("Парк над Верхнянкой"));
         }
     }
@@ -240,7 +240,7 @@ private:
         }
         m_plan.railway = line;
         addObject(m_model, Layer::Railway, line);
-        m_plan.grid->strokeLine(line, 16, OccupancyGrid::Rail);
+        m_plan.grid->strokeLine(line, 16, OccupancyGrid::Cover::Rail);
 
         // The station lies where the line comes closest to the centre.
         double sStation = 0;
@@ -252,7 +252,7 @@ private:
         const geo::Polyline yardLine = geo::subLine(line, sStation - yard, sStation + yard);
         const geo::Ring land = geo::bufferLine(yardLine, {55});
         addObject(m_model, Layer::RailwayLand, land);
-        m_plan.grid->fillRing(land, OccupancyGrid::Rail);
+        m_plan.grid->fillRing(land, OccupancyGrid::Cover::Rail);
         for (const double off : {-14.0, 14.0, 26.0}) {
             const geo::Polyline track =
                 geo::subLine(geo::offset(line, off), sStation - yard * 0.8, sStation + yard * 0.8);
@@ -271,8 +271,8 @@ private:
         m_plan.stationSquare = geo::orientedRect(squareCentre, m_plan.stationAngle, 190, 110);
         m_plan.squares.append(m_plan.stationSquare);
         addObject(m_model, Layer::Squares, m_plan.stationSquare);
-        m_plan.grid->fillRing(m_plan.stationSquare, OccupancyGrid::Square);
-        m_plan.grid->fillRing(building, OccupancyGrid::Building);
+        m_plan.grid->fillRing(m_plan.stationSquare, OccupancyGrid::Cover::Square);
+        m_plan.grid->fillRing(building, OccupancyGrid::Cover::Building);
         m_plan.landmarks.append(
             {m_plan.station + sideDir * 120, s("Залізничний вокзал"), s("Железнодорожный вокзал")});
         geo::Ring stationArea =
@@ -314,13 +314,13 @@ private:
                                  inner, inner + tangent * (length * 0.35)};
             siding = geo::smoothLine(siding, 3);
             addObject(m_model, Layer::Sidings, siding);
-            m_plan.grid->strokeLine(siding, 6, OccupancyGrid::Rail);
+            m_plan.grid->strokeLine(siding, 6, OccupancyGrid::Cover::Rail);
             if (z == 0) {
                 // The works' own narrow-gauge line along the far side of the zone.
                 const QPointF far = centre + geo::rightNormal(tangent) * side * (depth * 0.35);
                 const geo::Polyline narrow{far - tangent * (length * 0.4), far + tangent * (length * 0.4)};
                 addObject(m_model, Layer::NarrowGauge, narrow);
-                m_plan.grid->strokeLine(narrow, 4, OccupancyGrid::Rail);
+                m_plan.grid->strokeLine(narrow, 4, OccupancyGrid::Cover::Rail);
             }
         }
     }
@@ -329,7 +329,7 @@ private:
     {
         m_plan.parks.append(ring);
         addObject(m_model, layer, ring);
-        m_plan.grid->fillRing(ring, OccupancyGrid::Green);
+        m_plan.grid->fillRing(ring, OccupancyGrid::Cover::Green);
         if (name.uk) {
             addNamedArea(m_model, ring, names::uk(name), names::ru(name));
             if (landmark)
@@ -487,7 +487,7 @@ private:
             if (!clearOf(ground))
                 continue;
             addObject(m_model, Layer::SportGrounds, ground);
-            m_plan.grid->fillRing(ground, OccupancyGrid::Square);
+            m_plan.grid->fillRing(ground, OccupancyGrid::Cover::Square);
             m_plan.reservedAreas.append(ground);
             addNamedArea(m_model, ground, s("Стадіон «Металург»"), s("Стадион «Металлург»"));
             m_plan.landmarks.append({at, s("Стадіон «Металург»"), s("Стадион «Металлург»")});

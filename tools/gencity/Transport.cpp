@@ -93,7 +93,8 @@ private:
                 for (const double probe : {-25.0, 0.0, 25.0}) {
                     const QPointF p = geo::pointAt(info.line, s + probe);
                     const auto cover = m_plan.grid->at(p);
-                    if (m_plan.inWater(p) || m_plan.railwayDistance(p) < 60 || cover == OccupancyGrid::Square)
+                    if (m_plan.inWater(p) || m_plan.railwayDistance(p) < 60 ||
+                        cover == OccupancyGrid::Cover::Square)
                         clear = false;
                 }
                 if (clear)
