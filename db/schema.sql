@@ -393,30 +393,38 @@ end^
 create procedure PRED_ADDRESS (FOR_PRED_CODE integer, LANG integer)
 returns (GIS_PRED_CODE integer, ADDRESS varchar(255))
 as
-declare variable street_code integer;
 declare variable dom varchar(10);
 declare variable korp varchar(10);
 declare variable kv varchar(10);
 declare variable free_rus varchar(255);
 declare variable free_ukr varchar(255);
+declare variable name_rus varchar(80);
+declare variable name_ukr varchar(80);
+declare variable short_rus varchar(10);
+declare variable short_ukr varchar(10);
 declare variable street varchar(255);
-declare variable street_ukr varchar(255);
 declare variable printable varchar(600);
 begin
-  for select p.GIS_PRED_CODE, p.UL_CODE, trim(p.DOM), trim(p.KORP), trim(p.KV),
-             trim(p.ADRESS), trim(p.ADRESS_UKR)
+  -- The street's names are joined here rather than asked of UL_FULL_NAME: the address search calls
+  -- this procedure once per enterprise, and a nested procedure call per row cost a third of it.
+  -- The names are built as UL_FULL_NAME builds them.
+  for select p.GIS_PRED_CODE, trim(p.DOM), trim(p.KORP), trim(p.KV),
+             trim(p.ADRESS), trim(p.ADRESS_UKR),
+             trim(u.UL_NAME), trim(u.UL_NAME_UKR), trim(k.ULT_SHORT), trim(k.ULT_SHORT_UKR)
       from PRED_SPR p
+      left join UL_SPR u on u.UL_CODE = p.UL_CODE
+      left join ULT_SPR k on k.ULT_CODE = u.ULT_CODE
       where p.GIS_PRED_CODE = :FOR_PRED_CODE
-      into :GIS_PRED_CODE, :street_code, :dom, :korp, :kv, :free_rus, :free_ukr
+      into :GIS_PRED_CODE, :dom, :korp, :kv, :free_rus, :free_ukr,
+           :name_rus, :name_ukr, :short_rus, :short_ukr
   do begin
-    street = null;
-    street_ukr = null;
-    if (street_code is not null) then
-      select first 1 f.NAME_RU, f.NAME from UL_FULL_NAME(:street_code) f
-      into :street, :street_ukr;
-    if (coalesce(street, '') = '') then
-      street = street_ukr;
-    if (coalesce(street, '') = '') then
+    if (coalesce(name_rus, '') <> '') then
+      street = trim(coalesce(short_rus, '') || ' ' || name_rus);
+    else if (coalesce(name_ukr, '') <> '') then
+      street = trim(coalesce(short_ukr, '') || ' ' || name_ukr);
+    else
+      street = '';
+    if (street = '') then
       printable = coalesce(nullif(free_rus, ''), free_ukr, '');
     else begin
       printable = street;
