@@ -337,9 +337,18 @@ declare variable address varchar(600);
 begin
   wanted = HOUSE_KEY(DSRCHSTR);
   street_text = coalesce(USRCHSTR, '');
-  for select u.UL_CODE, coalesce(f.NAME, ''), coalesce(f.NAME_RU, '')
-      from UL_SPR u left join UL_FULL_NAME(u.UL_CODE) f on f.UL_CODE = u.UL_CODE
-      where (:FOR_UL_CODE is not null and u.UL_CODE = :FOR_UL_CODE)
+  -- The full names are built here as UL_FULL_NAME builds them: a procedure call per street of the
+  -- city made a third of a house search.
+  for select f.UL_CODE, f.NAME, f.NAME_RU
+      from (select u.UL_CODE,
+                   case when coalesce(trim(u.UL_NAME_UKR), '') <> ''
+                        then trim(coalesce(trim(k.ULT_SHORT_UKR), '') || ' ' || trim(u.UL_NAME_UKR))
+                        else '' end NAME,
+                   case when coalesce(trim(u.UL_NAME), '') <> ''
+                        then trim(coalesce(trim(k.ULT_SHORT), '') || ' ' || trim(u.UL_NAME))
+                        else '' end NAME_RU
+            from UL_SPR u left join ULT_SPR k on k.ULT_CODE = u.ULT_CODE) f
+      where (:FOR_UL_CODE is not null and f.UL_CODE = :FOR_UL_CODE)
          or (:FOR_UL_CODE is null and (f.NAME containing :street_text
                                        or f.NAME_RU containing :street_text))
       order by 3, 2, 1
