@@ -311,7 +311,11 @@ as
 declare variable k varchar(255);
 declare variable i integer = 1;
 begin
-  k = HOUSE_KEY(HOUSE);
+  -- HOUSE_KEY written out: the house search sorts by this key, and a nested call per house is
+  -- a good part of its time.
+  k = upper(replace(replace(coalesce(HOUSE, ''), ' ', ''), ascii_char(9), ''));
+  if (k starting with '№') then
+    k = substring(k from 2);
   while (i <= char_length(k) and substring(k from i for 1) between '0' and '9') do
     i = i + 1;
   return lpad(substring(k from 1 for i - 1), 20, '0') || substring(k from i);
@@ -332,7 +336,6 @@ declare variable street_name varchar(255);
 declare variable name_ukr varchar(255);
 declare variable name_rus varchar(255);
 declare variable house varchar(255);
-declare variable house_key varchar(255);
 declare variable address varchar(600);
 begin
   wanted = HOUSE_KEY(DSRCHSTR);
@@ -357,27 +360,30 @@ begin
     street_name = name_rus;
     if (street_name = '') then
       street_name = name_ukr;
-    for select o.OBJ_CODE, trim(t.TA_VALUE)
-        from OBJ_ADRS a
-        join OBJECTS o on o.OBJ_CODE = a.OBJ_CODE
-        join OBJ_TAGS t on t.OBJ_CODE = o.OBJ_CODE and t.TA_CODE = 12
-        where a.UL_CODE = :UL_CODE and o.LA_CODE between 30 and 33
-        order by HOUSE_SORT_KEY(t.TA_VALUE), o.OBJ_CODE
+    -- The house key is HOUSE_KEY written out, and the houses are matched before they are sorted, so
+    -- that no function runs for a house that is not wanted.
+    for select h.OBJ_CODE, h.HOUSE
+        from (select k.OBJ_CODE, k.HOUSE, k.RAW_HOUSE,
+                     case when k.KEY0 starting with '№' then substring(k.KEY0 from 2) else k.KEY0 end KEY1
+              from (select o.OBJ_CODE, trim(t.TA_VALUE) HOUSE, t.TA_VALUE RAW_HOUSE,
+                           upper(replace(replace(coalesce(t.TA_VALUE, ''), ' ', ''), ascii_char(9), '')) KEY0
+                    from OBJ_ADRS a
+                    join OBJECTS o on o.OBJ_CODE = a.OBJ_CODE
+                    join OBJ_TAGS t on t.OBJ_CODE = o.OBJ_CODE and t.TA_CODE = 12
+                    where a.UL_CODE = :UL_CODE and o.LA_CODE between 30 and 33) k) h
+        where :wanted = '' or h.KEY1 = :wanted or
+              (h.KEY1 starting with :wanted and
+               (right(:wanted, 1) not between '0' and '9' or
+                substring(h.KEY1 from char_length(:wanted) + 1 for 1) not between '0' and '9'))
+        order by HOUSE_SORT_KEY(h.RAW_HOUSE), h.OBJ_CODE
         into :OBJ_CODE, :house
     do begin
-      house_key = HOUSE_KEY(house);
-      if (wanted = '' or house_key = wanted or
-          (house_key starting with wanted and
-           (right(wanted, 1) not between '0' and '9' or
-            substring(house_key from char_length(wanted) + 1 for 1) not between '0' and '9'))) then
-      begin
-        address = street_name;
-        if (address <> '' and house <> '') then
-          address = address || ', ';
-        address = address || coalesce(house, '');
-        FULL_ADRESS = substring(address from 1 for 255);
-        suspend;
-      end
+      address = street_name;
+      if (address <> '' and house <> '') then
+        address = address || ', ';
+      address = address || coalesce(house, '');
+      FULL_ADRESS = substring(address from 1 for 255);
+      suspend;
     end
   end
 end^
