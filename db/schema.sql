@@ -311,7 +311,11 @@ as
 declare variable k varchar(255);
 declare variable i integer = 1;
 begin
-  k = HOUSE_KEY(HOUSE);
+  -- HOUSE_KEY written out: the house search sorts by this key, and a nested call per house is
+  -- a good part of its time.
+  k = upper(replace(replace(coalesce(HOUSE, ''), ' ', ''), ascii_char(9), ''));
+  if (k starting with '№') then
+    k = substring(k from 2);
   while (i <= char_length(k) and substring(k from i for 1) between '0' and '9') do
     i = i + 1;
   return lpad(substring(k from 1 for i - 1), 20, '0') || substring(k from i);
@@ -332,14 +336,22 @@ declare variable street_name varchar(255);
 declare variable name_ukr varchar(255);
 declare variable name_rus varchar(255);
 declare variable house varchar(255);
-declare variable house_key varchar(255);
 declare variable address varchar(600);
 begin
   wanted = HOUSE_KEY(DSRCHSTR);
   street_text = coalesce(USRCHSTR, '');
-  for select u.UL_CODE, coalesce(f.NAME, ''), coalesce(f.NAME_RU, '')
-      from UL_SPR u left join UL_FULL_NAME(u.UL_CODE) f on f.UL_CODE = u.UL_CODE
-      where (:FOR_UL_CODE is not null and u.UL_CODE = :FOR_UL_CODE)
+  -- The full names are built here as UL_FULL_NAME builds them: a procedure call per street of the
+  -- city made a third of a house search.
+  for select f.UL_CODE, f.NAME, f.NAME_RU
+      from (select u.UL_CODE,
+                   case when coalesce(trim(u.UL_NAME_UKR), '') <> ''
+                        then trim(coalesce(trim(k.ULT_SHORT_UKR), '') || ' ' || trim(u.UL_NAME_UKR))
+                        else '' end NAME,
+                   case when coalesce(trim(u.UL_NAME), '') <> ''
+                        then trim(coalesce(trim(k.ULT_SHORT), '') || ' ' || trim(u.UL_NAME))
+                        else '' end NAME_RU
+            from UL_SPR u left join ULT_SPR k on k.ULT_CODE = u.ULT_CODE) f
+      where (:FOR_UL_CODE is not null and f.UL_CODE = :FOR_UL_CODE)
          or (:FOR_UL_CODE is null and (f.NAME containing :street_text
                                        or f.NAME_RU containing :street_text))
       order by 3, 2, 1
@@ -348,27 +360,30 @@ begin
     street_name = name_rus;
     if (street_name = '') then
       street_name = name_ukr;
-    for select o.OBJ_CODE, trim(t.TA_VALUE)
-        from OBJ_ADRS a
-        join OBJECTS o on o.OBJ_CODE = a.OBJ_CODE
-        join OBJ_TAGS t on t.OBJ_CODE = o.OBJ_CODE and t.TA_CODE = 12
-        where a.UL_CODE = :UL_CODE and o.LA_CODE between 30 and 33
-        order by HOUSE_SORT_KEY(t.TA_VALUE), o.OBJ_CODE
+    -- The house key is HOUSE_KEY written out, and the houses are matched before they are sorted, so
+    -- that no function runs for a house that is not wanted.
+    for select h.OBJ_CODE, h.HOUSE
+        from (select k.OBJ_CODE, k.HOUSE, k.RAW_HOUSE,
+                     case when k.KEY0 starting with '№' then substring(k.KEY0 from 2) else k.KEY0 end KEY1
+              from (select o.OBJ_CODE, trim(t.TA_VALUE) HOUSE, t.TA_VALUE RAW_HOUSE,
+                           upper(replace(replace(coalesce(t.TA_VALUE, ''), ' ', ''), ascii_char(9), '')) KEY0
+                    from OBJ_ADRS a
+                    join OBJECTS o on o.OBJ_CODE = a.OBJ_CODE
+                    join OBJ_TAGS t on t.OBJ_CODE = o.OBJ_CODE and t.TA_CODE = 12
+                    where a.UL_CODE = :UL_CODE and o.LA_CODE between 30 and 33) k) h
+        where :wanted = '' or h.KEY1 = :wanted or
+              (h.KEY1 starting with :wanted and
+               (right(:wanted, 1) not between '0' and '9' or
+                substring(h.KEY1 from char_length(:wanted) + 1 for 1) not between '0' and '9'))
+        order by HOUSE_SORT_KEY(h.RAW_HOUSE), h.OBJ_CODE
         into :OBJ_CODE, :house
     do begin
-      house_key = HOUSE_KEY(house);
-      if (wanted = '' or house_key = wanted or
-          (house_key starting with wanted and
-           (right(wanted, 1) not between '0' and '9' or
-            substring(house_key from char_length(wanted) + 1 for 1) not between '0' and '9'))) then
-      begin
-        address = street_name;
-        if (address <> '' and house <> '') then
-          address = address || ', ';
-        address = address || coalesce(house, '');
-        FULL_ADRESS = substring(address from 1 for 255);
-        suspend;
-      end
+      address = street_name;
+      if (address <> '' and house <> '') then
+        address = address || ', ';
+      address = address || coalesce(house, '');
+      FULL_ADRESS = substring(address from 1 for 255);
+      suspend;
     end
   end
 end^
@@ -393,30 +408,38 @@ end^
 create procedure PRED_ADDRESS (FOR_PRED_CODE integer, LANG integer)
 returns (GIS_PRED_CODE integer, ADDRESS varchar(255))
 as
-declare variable street_code integer;
 declare variable dom varchar(10);
 declare variable korp varchar(10);
 declare variable kv varchar(10);
 declare variable free_rus varchar(255);
 declare variable free_ukr varchar(255);
+declare variable name_rus varchar(80);
+declare variable name_ukr varchar(80);
+declare variable short_rus varchar(10);
+declare variable short_ukr varchar(10);
 declare variable street varchar(255);
-declare variable street_ukr varchar(255);
 declare variable printable varchar(600);
 begin
-  for select p.GIS_PRED_CODE, p.UL_CODE, trim(p.DOM), trim(p.KORP), trim(p.KV),
-             trim(p.ADRESS), trim(p.ADRESS_UKR)
+  -- The street's names are joined here rather than asked of UL_FULL_NAME: the address search calls
+  -- this procedure once per enterprise, and a nested procedure call per row cost a third of it.
+  -- The names are built as UL_FULL_NAME builds them.
+  for select p.GIS_PRED_CODE, trim(p.DOM), trim(p.KORP), trim(p.KV),
+             trim(p.ADRESS), trim(p.ADRESS_UKR),
+             trim(u.UL_NAME), trim(u.UL_NAME_UKR), trim(k.ULT_SHORT), trim(k.ULT_SHORT_UKR)
       from PRED_SPR p
+      left join UL_SPR u on u.UL_CODE = p.UL_CODE
+      left join ULT_SPR k on k.ULT_CODE = u.ULT_CODE
       where p.GIS_PRED_CODE = :FOR_PRED_CODE
-      into :GIS_PRED_CODE, :street_code, :dom, :korp, :kv, :free_rus, :free_ukr
+      into :GIS_PRED_CODE, :dom, :korp, :kv, :free_rus, :free_ukr,
+           :name_rus, :name_ukr, :short_rus, :short_ukr
   do begin
-    street = null;
-    street_ukr = null;
-    if (street_code is not null) then
-      select first 1 f.NAME_RU, f.NAME from UL_FULL_NAME(:street_code) f
-      into :street, :street_ukr;
-    if (coalesce(street, '') = '') then
-      street = street_ukr;
-    if (coalesce(street, '') = '') then
+    if (coalesce(name_rus, '') <> '') then
+      street = trim(coalesce(short_rus, '') || ' ' || name_rus);
+    else if (coalesce(name_ukr, '') <> '') then
+      street = trim(coalesce(short_ukr, '') || ' ' || name_ukr);
+    else
+      street = '';
+    if (street = '') then
       printable = coalesce(nullif(free_rus, ''), free_ukr, '');
     else begin
       printable = street;
