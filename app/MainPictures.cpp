@@ -1,5 +1,7 @@
 #include "app/MainPictures.h"
 
+#include "forms/PictureKit.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,20 +17,9 @@ namespace mainpictures {
 
 namespace {
 
-QImage BlankPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QLinearGradient VerticalGradient(qreal top, qreal bottom, const QColor &first, const QColor &last)
-{
-    QLinearGradient gradient(0, top, 0, bottom);
-    gradient.setColorAt(0, first);
-    gradient.setColorAt(1, last);
-    return gradient;
-}
+using forms::BlankPicture;
+using forms::DrawShadow;
+using forms::VerticalGradient;
 
 QRadialGradient LensGradient(QPointF centre, qreal radius, const QColor &light, const QColor &dark)
 {
@@ -36,16 +27,6 @@ QRadialGradient LensGradient(QPointF centre, qreal radius, const QColor &light, 
     gradient.setColorAt(0, light);
     gradient.setColorAt(1, dark);
     return gradient;
-}
-
-// A soft shadow of a shape one pixel down and right.
-void DrawShadow(QPainter &painter, const QPainterPath &shape)
-{
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 55));
-    painter.drawPath(shape.translated(1, 1));
-    painter.restore();
 }
 
 void DrawSelect(QPainter &painter)

@@ -1,5 +1,7 @@
 #include "directory/DirectoryPictures.h"
 
+#include "forms/PictureKit.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,38 +12,18 @@ namespace directorypictures {
 
 namespace {
 
+using forms::BlankPicture;
+using forms::DrawShadow;
+using forms::VerticalGradient;
+
 // Selected rows draw their name in this colour; the sign follows it.
 const QColor kSelectedColor(220, 59, 50);
 const QColor kSignColor(110, 110, 110);
 
-QImage Blank(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QLinearGradient Vertical(qreal top, qreal bottom, const QColor &first, const QColor &last)
-{
-    QLinearGradient gradient(0, top, 0, bottom);
-    gradient.setColorAt(0, first);
-    gradient.setColorAt(1, last);
-    return gradient;
-}
-
-void Shadow(QPainter &painter, const QPainterPath &shape)
-{
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 55));
-    painter.drawPath(shape.translated(1, 1));
-    painter.restore();
-}
-
 // A triangle pointing right (closed) or down (open), filling most of the 8 x 8 cell.
 QImage RowImagePicture(bool open, const QColor &color)
 {
-    QImage image = Blank(kRowImageSize, kRowImageSize);
+    QImage image = BlankPicture(kRowImageSize, kRowImageSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -60,8 +42,9 @@ void DrawListSheet(QPainter &painter, const QRectF &sheet)
 {
     QPainterPath shape;
     shape.addRect(sheet);
-    Shadow(painter, shape);
-    painter.setBrush(Vertical(sheet.top(), sheet.bottom(), QColor(255, 255, 255), QColor(228, 232, 238)));
+    DrawShadow(painter, shape);
+    painter.setBrush(
+        VerticalGradient(sheet.top(), sheet.bottom(), QColor(255, 255, 255), QColor(228, 232, 238)));
     painter.setPen(QPen(QColor(110, 115, 125), 1.0));
     painter.drawRect(sheet);
     painter.setPen(QPen(QColor(150, 160, 175), 1.0));
@@ -82,8 +65,8 @@ void DrawListArrow(QPainter &painter, bool right)
     arrow.closeSubpath();
     if (right)
         arrow = QTransform(-1, 0, 0, 1, kNavigationPictureSize, 0).map(arrow);
-    Shadow(painter, arrow);
-    painter.setBrush(Vertical(9, 22, QColor(140, 215, 120), QColor(30, 130, 45)));
+    DrawShadow(painter, arrow);
+    painter.setBrush(VerticalGradient(9, 22, QColor(140, 215, 120), QColor(30, 130, 45)));
     painter.setPen(QPen(QColor(20, 85, 30), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(arrow);
 }
@@ -96,7 +79,7 @@ void DrawPin(QPainter &painter, qreal x, qreal y, const QColor &light, const QCo
     pin.cubicTo(x - 2.0, y - 5.0, x - 6.0, y - 7.5, x - 6.0, y - 11.0);
     pin.arcTo(QRectF(x - 6.0, y - 17.0, 12.0, 12.0), 180, -180);
     pin.cubicTo(x + 6.0, y - 7.5, x + 2.0, y - 5.0, x, y);
-    Shadow(painter, pin);
+    DrawShadow(painter, pin);
     QRadialGradient gradient(QPointF(x - 2.0, y - 13.0), 8.0);
     gradient.setColorAt(0, light);
     gradient.setColorAt(1, dark);
@@ -112,7 +95,7 @@ void DrawMapTile(QPainter &painter, const QRectF &tile)
 {
     QPainterPath shape;
     shape.addRect(tile);
-    Shadow(painter, shape);
+    DrawShadow(painter, shape);
     painter.setBrush(QColor(226, 242, 214));
     painter.setPen(QPen(QColor(90, 110, 90), 1.0));
     painter.drawRect(tile);
@@ -141,7 +124,7 @@ void DrawMagnifier(QPainter &painter, qreal size)
 
 QImage InfoButtonPicture()
 {
-    QImage image = Blank(kInfoButtonWidth, kInfoButtonHeight);
+    QImage image = BlankPicture(kInfoButtonWidth, kInfoButtonHeight);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(7.0, 7.0);
@@ -160,14 +143,14 @@ QImage InfoButtonPicture()
 
 QImage FotoButtonPicture()
 {
-    QImage image = Blank(kFotoButtonWidth, kFotoButtonHeight);
+    QImage image = BlankPicture(kFotoButtonWidth, kFotoButtonHeight);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
     body.addRoundedRect(QRectF(0.5, 2.5, 16.0, 10.0), 2.0, 2.0);
     body.addRect(QRectF(5.5, 0.5, 6.0, 3.0));
     body = body.simplified();
-    painter.setBrush(Vertical(0, 12, QColor(120, 125, 135), QColor(45, 48, 55)));
+    painter.setBrush(VerticalGradient(0, 12, QColor(120, 125, 135), QColor(45, 48, 55)));
     painter.setPen(QPen(QColor(25, 25, 30), 1.0));
     painter.drawPath(body);
     QRadialGradient lens(QPointF(8.0, 6.5), 4.0);
@@ -198,7 +181,7 @@ forms::ImageList RubTreeImages()
 
 QImage ListPrevPicture()
 {
-    QImage image = Blank(kNavigationPictureSize, kNavigationPictureSize);
+    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawListSheet(painter, QRectF(8.5, 1.5, 13.0, 17.0));
@@ -208,7 +191,7 @@ QImage ListPrevPicture()
 
 QImage ListNextPicture()
 {
-    QImage image = Blank(kNavigationPictureSize, kNavigationPictureSize);
+    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawListSheet(painter, QRectF(2.5, 1.5, 13.0, 17.0));
@@ -218,7 +201,7 @@ QImage ListNextPicture()
 
 QImage ShowOnMapPicture()
 {
-    QImage image = Blank(kNavigationPictureSize, kNavigationPictureSize);
+    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
@@ -229,7 +212,7 @@ QImage ShowOnMapPicture()
 
 QImage ClearMarksPicture()
 {
-    QImage image = Blank(kNavigationPictureSize, kNavigationPictureSize);
+    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
@@ -242,7 +225,7 @@ QImage ClearMarksPicture()
 
 QImage SearchButtonPicture()
 {
-    QImage image = Blank(kSearchButtonSize, kSearchButtonSize);
+    QImage image = BlankPicture(kSearchButtonSize, kSearchButtonSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawMagnifier(painter, kSearchButtonSize);
@@ -251,7 +234,7 @@ QImage SearchButtonPicture()
 
 QImage RubSearchPicture()
 {
-    QImage image = Blank(kRubSearchPictureSize, kRubSearchPictureSize);
+    QImage image = BlankPicture(kRubSearchPictureSize, kRubSearchPictureSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawMagnifier(painter, kRubSearchPictureSize);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QLinearGradient>
+
+class QColor;
+class QPainter;
+class QPainterPath;
+
+namespace forms {
+
+// The common strokes of the pictures the program draws for its buttons and lists.
+
+// A transparent picture to draw on.
+QImage BlankPicture(int width, int height);
+// A gradient from `first` at `top` to `last` at `bottom`.
+QLinearGradient VerticalGradient(qreal top, qreal bottom, const QColor &first, const QColor &last);
+// A soft shadow of a shape one pixel down and right.
+void DrawShadow(QPainter &painter, const QPainterPath &shape);
+
+} // namespace forms
