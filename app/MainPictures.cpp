@@ -19,6 +19,7 @@ namespace {
 
 using forms::BlankPicture;
 using forms::DrawShadow;
+using forms::PaintedPicture;
 using forms::VerticalGradient;
 
 QRadialGradient LensGradient(QPointF centre, qreal radius, const QColor &light, const QColor &dark)
@@ -413,12 +414,10 @@ forms::ImageList CommandList(QImage (*transform)(const QImage &))
 
 QImage DrawCommandPicture(int index)
 {
-    QImage image = BlankPicture(kCommandPictureSize, kCommandPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    DrawPicture(painter, index);
-    return image;
+    return PaintedPicture(kCommandPictureSize, kCommandPictureSize, [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        DrawPicture(painter, index);
+    });
 }
 
 QImage DisabledPicture(const QImage &picture)

@@ -12,8 +12,8 @@ namespace directorypictures {
 
 namespace {
 
-using forms::BlankPicture;
 using forms::DrawShadow;
+using forms::PaintedPicture;
 using forms::VerticalGradient;
 
 // Selected rows draw their name in this colour; the sign follows it.
@@ -23,18 +23,16 @@ const QColor kSignColor(110, 110, 110);
 // A triangle pointing right (closed) or down (open), filling most of the 8 x 8 cell.
 QImage RowImagePicture(bool open, const QColor &color)
 {
-    QImage image = BlankPicture(kRowImageSize, kRowImageSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    QPolygonF triangle;
-    if (open)
-        triangle << QPointF(0.5, 1.5) << QPointF(7.5, 1.5) << QPointF(4.0, 6.5);
-    else
-        triangle << QPointF(1.5, 0.5) << QPointF(6.5, 4.0) << QPointF(1.5, 7.5);
-    painter.drawPolygon(triangle);
-    return image;
+    return PaintedPicture(kRowImageSize, kRowImageSize, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        QPolygonF triangle;
+        if (open)
+            triangle << QPointF(0.5, 1.5) << QPointF(7.5, 1.5) << QPointF(4.0, 6.5);
+        else
+            triangle << QPointF(1.5, 0.5) << QPointF(6.5, 4.0) << QPointF(1.5, 7.5);
+        painter.drawPolygon(triangle);
+    });
 }
 
 // A sheet with lines of text, the list the navigation pictures act on.
@@ -124,45 +122,41 @@ void DrawMagnifier(QPainter &painter, qreal size)
 
 QImage InfoButtonPicture()
 {
-    QImage image = BlankPicture(kInfoButtonWidth, kInfoButtonHeight);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(7.0, 7.0);
-    QRadialGradient disc(QPointF(5.0, 4.5), 8.0);
-    disc.setColorAt(0, QColor(120, 175, 245));
-    disc.setColorAt(1, QColor(25, 80, 170));
-    painter.setBrush(disc);
-    painter.setPen(QPen(QColor(20, 55, 120), 1.0));
-    painter.drawEllipse(centre, 6.4, 6.4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(7.0, 3.9), 1.3, 1.3);
-    painter.drawRect(QRectF(6.0, 5.9, 2.0, 5.2));
-    return image;
+    return PaintedPicture(kInfoButtonWidth, kInfoButtonHeight, [&](QPainter &painter) {
+        const QPointF centre(7.0, 7.0);
+        QRadialGradient disc(QPointF(5.0, 4.5), 8.0);
+        disc.setColorAt(0, QColor(120, 175, 245));
+        disc.setColorAt(1, QColor(25, 80, 170));
+        painter.setBrush(disc);
+        painter.setPen(QPen(QColor(20, 55, 120), 1.0));
+        painter.drawEllipse(centre, 6.4, 6.4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(7.0, 3.9), 1.3, 1.3);
+        painter.drawRect(QRectF(6.0, 5.9, 2.0, 5.2));
+    });
 }
 
 QImage FotoButtonPicture()
 {
-    QImage image = BlankPicture(kFotoButtonWidth, kFotoButtonHeight);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(0.5, 2.5, 16.0, 10.0), 2.0, 2.0);
-    body.addRect(QRectF(5.5, 0.5, 6.0, 3.0));
-    body = body.simplified();
-    painter.setBrush(VerticalGradient(0, 12, QColor(120, 125, 135), QColor(45, 48, 55)));
-    painter.setPen(QPen(QColor(25, 25, 30), 1.0));
-    painter.drawPath(body);
-    QRadialGradient lens(QPointF(8.0, 6.5), 4.0);
-    lens.setColorAt(0, QColor(170, 210, 255));
-    lens.setColorAt(1, QColor(30, 60, 120));
-    painter.setBrush(lens);
-    painter.setPen(QPen(QColor(220, 220, 225), 1.0));
-    painter.drawEllipse(QPointF(8.5, 7.5), 3.4, 3.4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 210, 80));
-    painter.drawRect(QRectF(13.0, 4.0, 2.0, 1.5));
-    return image;
+    return PaintedPicture(kFotoButtonWidth, kFotoButtonHeight, [&](QPainter &painter) {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(0.5, 2.5, 16.0, 10.0), 2.0, 2.0);
+        body.addRect(QRectF(5.5, 0.5, 6.0, 3.0));
+        body = body.simplified();
+        painter.setBrush(VerticalGradient(0, 12, QColor(120, 125, 135), QColor(45, 48, 55)));
+        painter.setPen(QPen(QColor(25, 25, 30), 1.0));
+        painter.drawPath(body);
+        QRadialGradient lens(QPointF(8.0, 6.5), 4.0);
+        lens.setColorAt(0, QColor(170, 210, 255));
+        lens.setColorAt(1, QColor(30, 60, 120));
+        painter.setBrush(lens);
+        painter.setPen(QPen(QColor(220, 220, 225), 1.0));
+        painter.drawEllipse(QPointF(8.5, 7.5), 3.4, 3.4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 210, 80));
+        painter.drawRect(QRectF(13.0, 4.0, 2.0, 1.5));
+    });
 }
 
 forms::ImageList RubTreeImages()
@@ -181,64 +175,50 @@ forms::ImageList RubTreeImages()
 
 QImage ListPrevPicture()
 {
-    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawListSheet(painter, QRectF(8.5, 1.5, 13.0, 17.0));
-    DrawListArrow(painter, false);
-    return image;
+    return PaintedPicture(kNavigationPictureSize, kNavigationPictureSize, [&](QPainter &painter) {
+        DrawListSheet(painter, QRectF(8.5, 1.5, 13.0, 17.0));
+        DrawListArrow(painter, false);
+    });
 }
 
 QImage ListNextPicture()
 {
-    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawListSheet(painter, QRectF(2.5, 1.5, 13.0, 17.0));
-    DrawListArrow(painter, true);
-    return image;
+    return PaintedPicture(kNavigationPictureSize, kNavigationPictureSize, [&](QPainter &painter) {
+        DrawListSheet(painter, QRectF(2.5, 1.5, 13.0, 17.0));
+        DrawListArrow(painter, true);
+    });
 }
 
 QImage ShowOnMapPicture()
 {
-    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
-    DrawPin(painter, 8.0, 19.0, QColor(255, 150, 130), QColor(200, 40, 30));
-    DrawPin(painter, 16.0, 17.0, QColor(255, 150, 130), QColor(200, 40, 30));
-    return image;
+    return PaintedPicture(kNavigationPictureSize, kNavigationPictureSize, [&](QPainter &painter) {
+        DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
+        DrawPin(painter, 8.0, 19.0, QColor(255, 150, 130), QColor(200, 40, 30));
+        DrawPin(painter, 16.0, 17.0, QColor(255, 150, 130), QColor(200, 40, 30));
+    });
 }
 
 QImage ClearMarksPicture()
 {
-    QImage image = BlankPicture(kNavigationPictureSize, kNavigationPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
-    DrawPin(painter, 9.0, 19.0, QColor(220, 220, 220), QColor(120, 120, 120));
-    painter.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(14.0, 3.0), QPointF(21.0, 10.0));
-    painter.drawLine(QPointF(21.0, 3.0), QPointF(14.0, 10.0));
-    return image;
+    return PaintedPicture(kNavigationPictureSize, kNavigationPictureSize, [&](QPainter &painter) {
+        DrawMapTile(painter, QRectF(1.5, 9.5, 20.0, 12.0));
+        DrawPin(painter, 9.0, 19.0, QColor(220, 220, 220), QColor(120, 120, 120));
+        painter.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(14.0, 3.0), QPointF(21.0, 10.0));
+        painter.drawLine(QPointF(21.0, 3.0), QPointF(14.0, 10.0));
+    });
 }
 
 QImage SearchButtonPicture()
 {
-    QImage image = BlankPicture(kSearchButtonSize, kSearchButtonSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawMagnifier(painter, kSearchButtonSize);
-    return image;
+    return PaintedPicture(kSearchButtonSize, kSearchButtonSize,
+                          [&](QPainter &painter) { DrawMagnifier(painter, kSearchButtonSize); });
 }
 
 QImage RubSearchPicture()
 {
-    QImage image = BlankPicture(kRubSearchPictureSize, kRubSearchPictureSize);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawMagnifier(painter, kRubSearchPictureSize);
-    return image;
+    return PaintedPicture(kRubSearchPictureSize, kRubSearchPictureSize,
+                          [&](QPainter &painter) { DrawMagnifier(painter, kRubSearchPictureSize); });
 }
 
 } // namespace directorypictures

@@ -13,6 +13,15 @@ QImage BlankPicture(int width, int height)
     return image;
 }
 
+QImage PaintedPicture(int width, int height, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = BlankPicture(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
 QLinearGradient VerticalGradient(qreal top, qreal bottom, const QColor &first, const QColor &last)
 {
     QLinearGradient gradient(0, top, 0, bottom);
