@@ -245,22 +245,8 @@ bool XSession::PrepareKeyboard()
                                  "(scripts/install-deps.sh installs x11-xkb-utils)");
         return false;
     }
-    // The first keys of the synthetic keyboard in each group make the server hand its keymap
-    // round, and keys sent meanwhile can be lost; they are spent here, before any window exists.
-    // (The server runs with -noreset: else the last client's leaving would bring back the
-    // default keymap.)
-    const QString xdotool = FindProgram(QStringLiteral("xdotool"));
-    if (!xdotool.isEmpty()) {
-        const QByteArray former = qgetenv("DISPLAY");
-        qputenv("DISPLAY", m_display.toLocal8Bit());
-        RunProgram(xdotool, {QStringLiteral("type"), QStringLiteral("--"),
-                             QStringLiteral("qwertyuiopasdfghjklzxcvbnm"
-                                            "\u0439\u0446\u0443\u043a\u0435\u043d\u0433\u0448\u0449\u0437"
-                                            "\u0445\u044a\u0444\u044b\u0432\u0430\u043f\u0440\u043e\u043b"
-                                            "\u0434\u0436\u044d\u044f\u0447\u0441\u043c\u0438\u0442\u044c"
-                                            "\u0431\u044e\u0451\u0419\u0426\u0423QWERTY")});
-        qputenv("DISPLAY", former);
-    }
+    // The server runs with -noreset: else the last client's leaving would bring back the default
+    // keymap.
     return true;
 }
 
