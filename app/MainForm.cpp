@@ -24,6 +24,7 @@
 #include "mapdata/GisLoader.h"
 #include "mapdata/TData.h"
 #include "view/Cursors.h"
+#include "view/GisLogos.h"
 #include "view/MapView.h"
 
 #include <QAction>
@@ -432,6 +433,11 @@ void TMainForm::ConnectCommands()
     on(u"Action_MapLog_Prev", [this] { m_mapView->HistoryBack(); });
     on(u"Action_MapLog_Next", [this] { m_mapView->HistoryForward(); });
     on(u"Action_GoTo_Map", [this] { m_mapView->GoToMap(); });
+    on(u"Action_Logos_Switch", [this] {
+        m_mapView->SetLogosHidden(!m_mapView->LogosHidden());
+        m_mapView->RedrawMap();
+        UpdateActions();
+    });
     on(u"Action_Map_Lang_Set", [this] {
         m_mapView->SwitchLabelLanguage();
         UpdateActions();
@@ -599,6 +605,8 @@ void TMainForm::FormCreate()
         // 21.
         m_mapView->PanelMainPBResize();
         // 22, 23: the top banner; notes, placemarks, logos and result marks.
+        m_mapView->SetLogos(std::make_unique<TGisLogos>(
+            *m_mapView, [this](QByteArray &record) { return m_dm.ReadDataBlob(record, 1); }));
         // 24.
         m_mapView->ShowMiniMap();
         // 25: the ticker line.
