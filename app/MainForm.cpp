@@ -438,6 +438,9 @@ void TMainForm::ConnectCommands()
         m_mapView->RedrawMap();
         UpdateActions();
     });
+    // Developer chord F6: selection rows name their layer and object from now on.
+    connect(m_mapView, &TMapView::SelectionDiagnosticsRequested, this,
+            [this] { m_panelInfo->DiagnosticLabels = true; });
     on(u"Action_Map_Lang_Set", [this] {
         m_mapView->SwitchLabelLanguage();
         UpdateActions();
