@@ -16,7 +16,7 @@ protected:
     void WriteCity(test::TempDatabase &target) override
     {
         RealMainWindowTest::WriteCity(target);
-        WriteLogoTable(target, logotest::OwnPictures(apptest::CityLogos()));
+        apptest::WriteLogoTable(target, logotest::OwnPictures(apptest::CityLogos()));
     }
 
     TGisLogos *Logos() const { return dynamic_cast<TGisLogos *>(View()->Logos()); }
