@@ -157,7 +157,11 @@ void EncodedLogos(std::uint8_t mode, const std::uint8_t *data, std::size_t size)
         }
     }
     const TLogoTable table = DecodeLogoTable(record);
-    Check(table.Entries.size() == expected);
+    // A count beyond the heads of an atlas table reads the atlas's bytes as heads.
+    if (layout == 0 || static_cast<std::size_t>(declared) <= logos.size())
+        Check(table.Entries.size() == expected);
+    else
+        Check(table.Entries.size() >= expected);
     Check(table.Layout == layout);
     int tileTop = 0;
     for (std::size_t i = 0; i < expected; ++i) {
@@ -177,8 +181,10 @@ void EncodedLogos(std::uint8_t mode, const std::uint8_t *data, std::size_t size)
         }
         tileTop += size.height();
     }
-    // A table that is whole and counts no more logos than it has, none negative, reads to its end.
-    if (!cutShort && expected == static_cast<std::size_t>(declared))
+    // A table that is whole and counts no more logos than it has, none negative, reads to its end;
+    // an atlas is found only after the last head the count names.
+    if (!cutShort && expected == static_cast<std::size_t>(declared) &&
+        (layout == 0 || expected == logos.size()))
         Check(table.End == TLogoTableEnd::Complete);
 }
 
