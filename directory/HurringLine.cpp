@@ -1,0 +1,107 @@
+#include "directory/HurringLine.h"
+
+#include "view/MapView.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstdlib>
+
+THurringLine::THurringLine(TMapView &view) : QWidget(&view), m_view(&view)
+{
+    setObjectName(QStringLiteral("PaintBox_HurringLine"));
+    QFont tickerFont(QStringLiteral("Arial"));
+    tickerFont.setPixelSize(13);
+    setFont(tickerFont);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    colors.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colors);
+    // Every step paints the whole strip, so nothing under it needs painting first: the map stays
+    // as it is while the text moves.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_staticText.setTextFormat(Qt::PlainText);
+    m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+    hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer_HurringLine"));
+    m_timer->setInterval(IntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &THurringLine::Timer_HurringLineTimer);
+
+    view.PaintBoxMain()->installEventFilter(this);
+}
+
+void THurringLine::SetHurringText(const QString &text)
+{
+    m_text = text;
+    m_staticText.setText(text);
+    m_width = 0;
+    m_pos = 0;
+}
+
+void THurringLine::PlaceHurringLine()
+{
+    if (!m_view)
+        return;
+    const QRect box = m_view->PaintBoxMain()->geometry();
+    setGeometry(box.left() + 1, box.top() + box.height() - Height + 1, box.width() - 1, Height);
+    show();
+    raise();
+    m_timer->start();
+}
+
+void THurringLine::Timer_HurringLineTimer()
+{
+    if (m_text.isEmpty() || (m_view && m_view->Busy()))
+        return;
+    // At once rather than at the next update: every tick is one step, as a coalesced update would
+    // not be.
+    repaint();
+}
+
+void THurringLine::Step(QPainter &painter, int width, int height)
+{
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QColor background = palette().color(QPalette::Window);
+    if (m_width == 0) {
+        m_width = painter.fontMetrics().horizontalAdvance(m_text);
+        m_pos = 0;
+    }
+    // The strip's last column and line are outside the text's rectangle; they are filled too, so
+    // that the strip never shows what lay there before.
+    painter.fillRect(0, 0, width, height, background);
+    painter.save();
+    painter.setClipRect(QRect(0, 0, width - 1, height - 1));
+    painter.drawStaticText(QPointF(m_pos, -2), m_staticText);
+    // The end of the text has come into view: the text again right after it.
+    if (std::abs(m_pos) > m_width - width) {
+        const int x = m_pos + m_width;
+        const QRect rest(x, 0, width - 1 - x, height - 1);
+        painter.setClipRect(rest);
+        painter.fillRect(rest, background);
+        painter.drawStaticText(QPointF(x, -2), m_staticText);
+        if (std::abs(m_pos) > m_width)
+            m_pos = 0;
+    }
+    painter.restore();
+    --m_pos;
+}
+
+void THurringLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Step(painter, width(), height());
+}
+
+bool THurringLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && !isHidden() && m_view &&
+        watched == m_view->PaintBoxMain())
+        PlaceHurringLine();
+    return QWidget::eventFilter(watched, event);
+}
