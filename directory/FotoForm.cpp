@@ -231,12 +231,14 @@ TFotoForm::TFotoForm(QWidget *parent) : TStdGisForm(parent)
 
 void TFotoForm::LoadFoto(const QByteArray &jpeg, QSize screen)
 {
-    setWindowTitle(QString());
-    if (jpeg.isEmpty())
+    if (jpeg.isEmpty()) {
+        setWindowTitle(QString());
         return;
+    }
     const QSize shown = FotoShownSize(FotoJpegSize(jpeg), screen);
-    QImage picture = DecodeFotoJpeg(jpeg, shown);
-    m_foto = std::move(picture);
+    m_foto = DecodeFotoJpeg(jpeg, shown);
+
+    setWindowTitle(QString());
 
     SetAlphaBlend(false);
     const forms::FrameWidths frame = FrameWidths();

@@ -14,6 +14,7 @@ THurringLine::THurringLine(TMapView &view) : QWidget(&view), m_view(&view)
     setObjectName(QStringLiteral("PaintBox_HurringLine"));
     QFont tickerFont(QStringLiteral("Arial"));
     tickerFont.setPixelSize(13);
+    tickerFont.setBold(false); // not the bold font of the window around it
     setFont(tickerFont);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, Qt::white);

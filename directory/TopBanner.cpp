@@ -9,8 +9,41 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
+
+namespace {
+
+quint32 LittleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    return value;
+}
+
+// An uncompressed bitmap cut short would be drawn with its missing lines made up; one whose pixel
+// data are all there, or a compressed one, goes to the bitmap reader.
+bool BitmapCutShort(const QByteArray &bytes)
+{
+    constexpr qsizetype kHeaders = 14 + 40;
+    if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
+        return false; // the reader refuses it
+    const quint32 compression = LittleEndian(bytes, 30, 4);
+    if (compression != 0 && compression != 3)
+        return false;
+    const qint64 offset = LittleEndian(bytes, 10, 4);
+    const qint64 width = static_cast<qint32>(LittleEndian(bytes, 18, 4));
+    const qint64 height = std::abs(static_cast<qint64>(static_cast<qint32>(LittleEndian(bytes, 22, 4))));
+    const qint64 bits = LittleEndian(bytes, 28, 2);
+    if (width <= 0 || bits == 0)
+        return false;
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return offset + stride * height > bytes.size();
+}
+
+} // namespace
 
 TTopBanner::TTopBanner(TDM &dm, QLabel *image, QObject *parent) : QObject(parent), m_dm(dm), m_image(image) {}
 
@@ -19,6 +52,8 @@ bool TTopBanner::DrawBanner(QImage &picture, const QByteArray &bitmapBytes)
     picture = QImage(Width, Height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
+    if (BitmapCutShort(bitmapBytes))
+        return false;
     try {
         DrawBlobPicture(&painter, TRect{0, 0, Width - 1, Height - 1}, bitmapBytes);
     } catch (const std::runtime_error &) {
