@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
 
+#include <algorithm>
 #include <cstdlib>
 
 THurringLine::THurringLine(TMapView &view) : QWidget(&view), m_view(&view)
@@ -42,6 +44,7 @@ void THurringLine::SetHurringText(const QString &text)
     m_staticText.setText(text);
     m_width = 0;
     m_pos = 0;
+    m_cache = QImage();
 }
 
 void THurringLine::PlaceHurringLine()
@@ -75,22 +78,59 @@ void THurringLine::Step(QPainter &painter, int width, int height)
     }
     // The strip's last column and line are outside the text's rectangle; they are filled too, so
     // that the strip never shows what lay there before.
+    PrepareCache(painter, height);
     painter.fillRect(0, 0, width, height, background);
     painter.save();
     painter.setClipRect(QRect(0, 0, width - 1, height - 1));
-    painter.drawStaticText(QPointF(m_pos, -2), m_staticText);
+    DrawTextAt(painter, m_pos, width - 1);
     // The end of the text has come into view: the text again right after it.
     if (std::abs(m_pos) > m_width - width) {
         const int x = m_pos + m_width;
         const QRect rest(x, 0, width - 1 - x, height - 1);
         painter.setClipRect(rest);
         painter.fillRect(rest, background);
-        painter.drawStaticText(QPointF(x, -2), m_staticText);
+        DrawTextAt(painter, x, width - 1);
         if (std::abs(m_pos) > m_width)
             m_pos = 0;
     }
     painter.restore();
     --m_pos;
+}
+
+void THurringLine::PrepareCache(QPainter &painter, int height)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (m_width <= 0 || m_width > MaxCachedWidth) {
+        m_cache = QImage();
+        return;
+    }
+    const QSize size(qCeil(m_width * ratio), qCeil(height * ratio));
+    if (m_cache.size() == size && qFuzzyCompare(m_cache.devicePixelRatio(), ratio))
+        return;
+    m_cache = QImage(size, QImage::Format_RGB32);
+    m_cache.setDevicePixelRatio(ratio);
+    m_cache.fill(palette().color(QPalette::Window));
+    QPainter text(&m_cache);
+    text.setFont(painter.font());
+    text.setPen(painter.pen());
+    text.drawStaticText(QPointF(0, -2), m_staticText);
+}
+
+void THurringLine::DrawTextAt(QPainter &painter, int x, int right)
+{
+    if (m_cache.isNull()) {
+        painter.drawStaticText(QPointF(x, -2), m_staticText);
+        return;
+    }
+    // Only the columns that can show.
+    const int from = std::max(x, 0);
+    const int to = std::min(x + m_width, right);
+    if (from >= to)
+        return;
+    const qreal ratio = m_cache.devicePixelRatio();
+    const qreal height = m_cache.height() / ratio;
+    painter.drawImage(QRectF(from, 0, to - from, height), m_cache,
+                      QRectF((from - x) * ratio, 0, (to - from) * ratio, m_cache.height()));
 }
 
 void THurringLine::paintEvent(QPaintEvent *)

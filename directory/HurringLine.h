@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QStaticText>
 #include <QString>
@@ -48,7 +49,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The text drawn once into a picture of the strip's height, so that a step copies pixels
+    // instead of laying out every glyph again; not for texts wider than MaxCachedWidth.
+    static constexpr int MaxCachedWidth = 65536;
+    void PrepareCache(QPainter &painter, int height);
+    void DrawTextAt(QPainter &painter, int x, int right);
+
     QPointer<TMapView> m_view;
+    QImage m_cache;
     QTimer *m_timer = nullptr;
     QString m_text;
     QStaticText m_staticText;
