@@ -173,10 +173,11 @@ TEST_F(CardExtrasWindowTest, ThePhotoButtonOfACardOpensThePhotoWindowSizedForThe
         viewable = WaitUntil([photo] { return wintest::IsViewable(photo->winId()); });
         shownSize = photo->size();
         title = photo->windowTitle();
-        // Closed with its own close button.
+        // Closed with its own close button; the window may be freed before the click returns.
+        QPointer<TFotoForm> open(photo);
         ClickAt(photo->ButtonClose()->mapToGlobal(photo->ButtonClose()->rect().center()));
-        if (photo->isVisible())
-            photo->close();
+        if (open && open->isVisible())
+            open->close();
     });
     ClickAt(RowPoint(item, rrtFoto));
     ASSERT_TRUE(WaitUntil([&opened] { return opened; }));
