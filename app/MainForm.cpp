@@ -16,7 +16,9 @@
 #include "directory/DirectoryPanel.h"
 #include "directory/DirectoryPictures.h"
 #include "directory/GisObjList.h"
+#include "directory/HurringLine.h"
 #include "directory/TDM.h"
+#include "directory/TopBanner.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
 #include "map/GisProject.h"
@@ -607,12 +609,19 @@ void TMainForm::FormCreate()
         m_panelInfo->LoadStartList();
         // 21.
         m_mapView->PanelMainPBResize();
-        // 22, 23: the top banner; notes, placemarks, logos and result marks.
+        // 22.
+        m_topBanner = new TTopBanner(m_dm, m_panelInfo->ImageTopBaner(), this);
+        m_topBanner->ReportError = [this](const QString &message) { ShowErrorBox(this, message); };
+        m_topBanner->NextTopBanner();
+        // 23: notes, placemarks, logos and result marks.
         m_mapView->SetLogos(std::make_unique<TGisLogos>(
             *m_mapView, [this](QByteArray &record) { return m_dm.ReadDataBlob(record, 1); }));
         // 24.
         m_mapView->ShowMiniMap();
-        // 25: the ticker line.
+        // 25.
+        m_hurringLine = new THurringLine(*m_mapView);
+        m_hurringLine->SetHurringText(m_dm.HurringLineText());
+        m_hurringLine->PlaceHurringLine();
         // 26.
         m_mapView->HookApplicationEvents();
         m_mapView->StartClipboardWatcher();

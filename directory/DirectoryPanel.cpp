@@ -5,12 +5,15 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "directory/DirectoryPictures.h"
+#include "directory/FotoForm.h"
 #include "directory/GisPanels.h"
 #include "directory/InfoPanelPainting.h"
 #include "directory/ResultRowBuilders.h"
 #include "directory/RubricTree.h"
 #include "directory/SearchModes.h"
+#include "directory/SelObjForm.h"
 #include "directory/TDM.h"
+#include "directory/TopBanner.h"
 #include "forms/GisTreeView.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
@@ -151,10 +154,10 @@ void TDirectoryPanel::BuildTopBaner()
 {
     m_panelTopBaner = MakePanel(this, QStringLiteral("Panel_TopBaner"), Qt::white);
     m_panelTopBaner->setFixedHeight(TopBanerHeight);
-    // The rotating banner is shown here, at x 7 and at most 250 wide.
+    // The rotating banner (TTopBanner) is shown here, at x 7, 248 wide.
     m_imageTopBaner = new QLabel(m_panelTopBaner);
     m_imageTopBaner->setObjectName(QStringLiteral("Image_TopBaner"));
-    m_imageTopBaner->setGeometry(7, 0, 250, TopBanerHeight);
+    m_imageTopBaner->setGeometry(7, 0, TTopBanner::Width, TopBanerHeight);
 }
 
 void TDirectoryPanel::BuildRightTop()
@@ -643,4 +646,22 @@ void TDirectoryPanel::ResGridClickItem(int item, GisResultRectType part)
     }
 }
 
-void TDirectoryPanel::ShowFoto(int) {}
+void TDirectoryPanel::ShowFoto(int predCode)
+{
+    TFotoForm::ShowFoto(m_dm, predCode, this);
+}
+
+TSelObjForm *TDirectoryPanel::ShowSelectedObjects(TGisProject *project)
+{
+    TSelObjSetup setup;
+    setup.InfoButton = m_resGrid->ButtonPic(0);
+    setup.FotoButton = m_resGrid->ButtonPic(1);
+    setup.DiagnosticLabels = DiagnosticLabels;
+    if (m_mapView)
+        setup.Language = m_mapView->LabelLanguage();
+    setup.GoTo = [view = m_mapView](const TGisResultRec &row) {
+        if (view)
+            view->ShowResultOnMap(row.ObjCode, row.ExtraObjs);
+    };
+    return ::ShowSelectedObjects(project, setup, window());
+}

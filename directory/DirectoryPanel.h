@@ -24,6 +24,7 @@ class TGisEdit;
 class TGisTreeView;
 class TGisPanel;
 class TGisProject;
+class TSelObjForm;
 class TTransInfo;
 class TMapView;
 namespace forms {
@@ -130,9 +131,13 @@ public:
     void ResGridGoTo(int item);
     // A click on a part of a row.
     void ResGridClickItem(int item, GisResultRectType part);
-    // The photo window of an enterprise. The photo window comes with the card extras; until then
-    // the photo button does nothing.
+    // The photo window of an enterprise (TFotoForm::ShowFoto), modal; a photo that cannot be shown
+    // throws.
     void ShowFoto(int predCode);
+    // The objects picked on the map (the project's found objects) in the selection window
+    // (::ShowSelectedObjects), with this list's button pictures; its rows are shown on the map as
+    // this list's are. Returns the window when it is shown.
+    TSelObjForm *ShowSelectedObjects(TGisProject *project);
     // The result list's previous and next list (Action_List_Prev, Action_List_Next).
     void ListPrev();
     void ListNext();

@@ -535,6 +535,10 @@ TEST_F(PanelTest, PartsOfACardOpenTheArticleTheSiteAndTheMail)
     EXPECT_EQ(recorder.urls[1].host(), u"www.cafe.example"_s);
     EXPECT_EQ(recorder.urls[2], QUrl(u"mailto:cafe@example.org"_s));
     EXPECT_EQ(List()->ItemCount(), 3) << "no click replaced the list";
+    // The fixture's photo is a JPEG start marker and nothing more: the photo button reports that.
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u"The photo cannot be shown"_s)) << errors[0].toStdString();
+    errors.clear();
 }
 
 // --- Pointer jumps ---
