@@ -25,6 +25,7 @@ class QVBoxLayout;
 class TData;
 class TDM;
 class TDirectoryPanel;
+class TMainOverlayCommands;
 class TMapView;
 class TPageScroller;
 
@@ -66,6 +67,8 @@ public:
     QMenuBar *ActionMainMenuBar1() const { return m_menuBar; }
     QToolBar *ToolBar(const QString &name) const;
     QToolButton *ToolButton(const QString &name) const;
+    // The notes, placemarks and result marks with their commands.
+    TMainOverlayCommands *Overlays() const { return m_overlayCommands; }
     // The font of the two vertical caption strips (PaintBox_Rub's font turned by 90 degrees).
     const TRotatedFont &VerticalCaptionFont() const { return m_verticalCaptionFont; }
 
@@ -135,6 +138,7 @@ private:
     QLabel *m_infoButImg = nullptr;
     QLabel *m_fotoButImg = nullptr;
     QTimer *m_updateTimer = nullptr;
+    TMainOverlayCommands *m_overlayCommands = nullptr;
 
     forms::ImageList m_images;
     forms::ImageList m_imagesNA;
