@@ -50,6 +50,13 @@ int TextAreaWidth(int boxWidth)
     return boxWidth - 1 - 30;
 }
 
+// The map point in the middle of a pixel: drawn again it falls on that pixel, where a corner may
+// come back a pixel off.
+TGisPoint PixelCentre(const TGisViewport &viewport, QPoint pixel)
+{
+    return Midpoint(viewport.ScreenToMap(pixel.x(), pixel.y()), viewport.ScreenToMap(pixel.x() + 1, pixel.y() + 1));
+}
+
 bool SameRecord(const TNoteFileRecord &a, const TNoteFileRecord &b)
 {
     return a.Code.K == b.Code.K && a.Lines == b.Lines;
@@ -237,6 +244,9 @@ TGisNotes::TGisNotes(TMapView *view, const QString &fileName)
     Clock = [] { return QDateTime::currentDateTimeUtc(); };
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPixelSize(11);
+    // Set outright: a painter would otherwise take the weight of the paint box's font.
+    m_font.setWeight(QFont::Normal);
+    m_font.setItalic(false);
     m_expiryTimer->setSingleShot(true);
     QObject::connect(m_expiryTimer.get(), &QTimer::timeout, m_expiryTimer.get(), [this] { ExpireNotes(); });
     LoadNotes();
@@ -357,7 +367,7 @@ TGisNote *TGisNotes::AddNoteAt(QPoint pixel, const QStringList &lines)
     const TGisViewport *viewport = Viewport();
     if (!viewport)
         return nullptr;
-    return AddNote(lines, viewport->ScreenToMap(pixel.x(), pixel.y()), 0, 0);
+    return AddNote(lines, PixelCentre(*viewport, pixel), 0, 0);
 }
 
 TGisNote *TGisNotes::AddNoteText(QPoint pixel, const QString &text)
@@ -468,7 +478,7 @@ TGisNote *TGisNotes::ShowPlaceText(QPoint pixel, const QString &text)
     if (!note) {
         note = AddTemporaryNote(pixel, text);
     } else {
-        note->SetAnchor(viewport->ScreenToMap(pixel.x(), pixel.y()));
+        note->SetAnchor(PixelCentre(*viewport, pixel));
         note->Visible = true;
         BringToFront(note);
     }
