@@ -5,6 +5,7 @@
 #include "view/NoteEditForm.h"
 #include "view/PlacemarksPictures.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -250,6 +251,28 @@ TEST_F(GisNotesTest, FindNoteByTextComparesNormalisedTexts)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(notes->FindNoteByText(c.text), c.index);
     }
+}
+
+TEST_F(GisNotesTest, NotesFarOffTheMapAndManyNotesAreLaidOutAndPaintedWithoutHarm)
+{
+    QFile file(dir.filePath(QStringLiteral("far.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("*;2147483647;-2147483647;5;-2147483648;2147483647;far\r\n\r\n");
+    for (int i = 0; i < 2000; ++i)
+        file.write("*;4860;-13024;-12759;1234;-4322;centre\r\n\r\n");
+    file.close();
+    auto owned = std::make_unique<TGisNotes>(view, file.fileName());
+    TGisNotes *many = owned.get();
+    view->SetNotes(std::move(owned));
+    notes = nullptr;
+    ASSERT_EQ(many->NoteCount(), 2001);
+    const QImage picture = Box()->grab().toImage();
+    // The centre notes stand on the map's centre, (10000, 10000).
+    const QPoint centre = view->MapToScreen(MakePoint(10000, 10000));
+    EXPECT_EQ(many->NoteAt(1)->Wedge()[0], centre);
+    EXPECT_EQ(picture.pixelColor(centre.x() + 3, centre.y() - 15), QColor(Qt::white));
+    EXPECT_EQ(many->HoverNote(QPoint(5, 5)).Index, -1);
+    EXPECT_EQ(many->SaveNotes(), TGisNotes::TSaveResult::Unchanged);
 }
 
 // --- Real input ---
