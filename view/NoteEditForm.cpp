@@ -20,6 +20,11 @@ TNoteEditForm::TNoteEditForm(QWidget *parent) : TStdGisForm(parent)
 
     QWidget *client = PanelMain();
     PanelMainPB()->hide();
+    // Its own plain font, not the bold one of the window it belongs to.
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPixelSize(12);
+    plain.setWeight(QFont::Normal);
+    client->setFont(plain);
     m_memo = new QPlainTextEdit(client);
     m_memo->setObjectName(QStringLiteral("NoteMemo"));
     m_memo->setGeometry(9, 8, 190, 73);
