@@ -3,6 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/ErrorBox.h"
 #include "app/MainCommands.h"
+#include "app/MainOverlayCommands.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
 #include "app/ProductInfo.h"
@@ -466,6 +467,10 @@ void TMainForm::ConnectCommands()
                                           std::pair{m_panelInfo->ImageListClear(), u"Action_Marks_Clear"}})
         picture->setToolTip(Action(QString::fromUtf16(action))->toolTip());
 
+    m_overlayCommands = new TMainOverlayCommands(
+        *m_mapView, *m_panelInfo, [this](const QString &name) { return Action(name); }, this);
+    m_overlayCommands->ConnectCommands();
+
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
 }
@@ -501,8 +506,7 @@ void TMainForm::UpdateActions()
     Action(QStringLiteral("Action_Notes_Switch"))
         ->setText(twoTexts(m_mapView->NotesHidden(), QStringLiteral("Показать заметки"),
                            QStringLiteral("Скрыть заметки")));
-    // The simple mode lives with the notes; until they exist it is off.
-    Action(QStringLiteral("Action_Notes_Mode_Switch"))->setText(QStringLiteral("Простые заметки"));
+    Action(QStringLiteral("Action_Notes_Mode_Switch"))->setText(m_overlayCommands->NotesModeCaption());
     Action(QStringLiteral("Action_Logos_Switch"))
         ->setText(twoTexts(m_mapView->LogosHidden(), QStringLiteral("Показать логотипы"),
                            QStringLiteral("Скрыть логотипы")));
@@ -614,6 +618,7 @@ void TMainForm::FormCreate()
         m_topBanner->ReportError = [this](const QString &message) { ShowErrorBox(this, message); };
         m_topBanner->NextTopBanner();
         // 23: notes, placemarks, logos and result marks.
+        m_overlayCommands->CreateOverlays(m_signImages);
         m_mapView->SetLogos(std::make_unique<TGisLogos>(
             *m_mapView, [this](QByteArray &record) { return m_dm.ReadDataBlob(record, 1); }));
         // 24.
@@ -684,6 +689,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         // The user can leave the program all the same.
         ShowErrorBox(this, ExceptionMessage(error));
     }
+    // Told once; the window closes all the same.
+    if (const QString failed = m_overlayCommands->SaveAtClose(); !failed.isEmpty())
+        ShowErrorBox(this, failed);
     TStdGisForm::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();

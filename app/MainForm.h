@@ -26,6 +26,7 @@ class TData;
 class TDM;
 class TDirectoryPanel;
 class THurringLine;
+class TMainOverlayCommands;
 class TMapView;
 class TPageScroller;
 class TTopBanner;
@@ -71,6 +72,8 @@ public:
     // The rotating top banner and the ticker line over the map (null until their start-up steps).
     TTopBanner *TopBanner() const { return m_topBanner; }
     THurringLine *HurringLine() const { return m_hurringLine; }
+    // The notes, placemarks and result marks with their commands.
+    TMainOverlayCommands *Overlays() const { return m_overlayCommands; }
     // The font of the two vertical caption strips (PaintBox_Rub's font turned by 90 degrees).
     const TRotatedFont &VerticalCaptionFont() const { return m_verticalCaptionFont; }
 
@@ -142,6 +145,7 @@ private:
     QTimer *m_updateTimer = nullptr;
     TTopBanner *m_topBanner = nullptr;
     THurringLine *m_hurringLine = nullptr;
+    TMainOverlayCommands *m_overlayCommands = nullptr;
 
     forms::ImageList m_images;
     forms::ImageList m_imagesNA;
