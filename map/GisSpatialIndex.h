@@ -18,7 +18,7 @@ public:
     // included: top ≥ the area's bottom, bottom ≤ its top, left ≤ its right, right ≥ its left (the
     // first test of BoxesIntersect). A rectangle with a NaN side meets nothing.
     std::vector<int> Query(const TGisRect &area) const;
-    // Every rectangle that meets the area by that rule.
+    // Whether the rectangle meets the area by that rule.
     static bool Meets(const TGisRect &box, const TGisRect &area);
 
 private:
