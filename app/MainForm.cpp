@@ -106,7 +106,7 @@ QString ExceptionMessage(const std::exception &error)
     if (const auto *settings = dynamic_cast<const SettingsError *>(&error))
         return settings->message();
     if (const auto *database = dynamic_cast<const db::Error *>(&error))
-        return database->message();
+        return database->userMessage();
     return QString::fromUtf8(error.what());
 }
 

@@ -410,7 +410,7 @@ void TDirectoryPanel::RunGuarded(const std::function<void()> &action)
         action();
     } catch (const std::exception &error) {
         const auto *database = dynamic_cast<const db::Error *>(&error);
-        const QString message = database ? database->message() : QString::fromUtf8(error.what());
+        const QString message = database ? database->userMessage() : QString::fromUtf8(error.what());
         if (ReportError)
             ReportError(message);
         else
