@@ -12,7 +12,9 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr int MaxSystemColourNumber = 30;
 constexpr TColor DefaultPenColour = 32768; // green 128
 constexpr int DefaultPenWidth = 2;
 constexpr int ClearBrush = 1;
-constexpr qint64 SkipChunkBytes = 64 * 1024;
+constexpr qint64 ReadBlockBytes = 64 * 1024;
 
 // Item n (from 1) as a decimal integer; 0 when it is missing or not a number.
 qint64 ItemInteger(const QStringList &items, int n)
@@ -307,29 +309,49 @@ TUserDataResult ReadUserData(TGisProject &project, QIODevice &device)
     const TGisBusyGuard busy(project);
     TUserDataReader reader(project);
     reader.Result().Read = true;
-    while (!device.atEnd()) {
-        QByteArray bytes = device.readLine(UserDatMaxLineBytes + 2);
-        if (bytes.size() > UserDatMaxLineBytes && !bytes.endsWith('\n') && !device.atEnd()) {
-            // Longer than any line the file may have: passed over up to its end.
-            while (!device.atEnd()) {
-                const QByteArray rest = device.readLine(SkipChunkBytes);
-                if (rest.isEmpty() || rest.endsWith('\n'))
-                    break;
-            }
+    // One line to the reader; false when it ends the reading.
+    const auto deliver = [&reader](QByteArray &line, bool tooLong) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (tooLong || line.size() > UserDatMaxLineBytes) {
             reader.SkipLine(QStringLiteral("line longer than %1 bytes").arg(UserDatMaxLineBytes));
-            continue;
+            return true;
         }
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.size() > UserDatMaxLineBytes) {
-            reader.SkipLine(QStringLiteral("line longer than %1 bytes").arg(UserDatMaxLineBytes));
-            continue;
-        }
-        if (!reader.ReadLine(DecodeCp1251(bytes)))
+        return reader.ReadLine(DecodeCp1251(line));
+    };
+    // Read in blocks and cut into lines here, so that a line costs what it holds and one far too
+    // long is passed over without being kept.
+    std::vector<char> block(static_cast<std::size_t>(ReadBlockBytes));
+    QByteArray line;
+    bool tooLong = false;
+    for (;;) {
+        const qint64 got = device.read(block.data(), ReadBlockBytes);
+        if (got <= 0)
             break;
+        const char *p = block.data();
+        const char *const end = p + got;
+        while (p < end) {
+            const auto *newline =
+                static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char *stop = newline ? newline : end;
+            if (!tooLong && line.size() + (stop - p) > UserDatMaxLineBytes + 1) {
+                tooLong = true;
+                line.clear();
+            }
+            if (!tooLong)
+                line.append(p, stop - p);
+            if (!newline)
+                break;
+            if (!deliver(line, tooLong))
+                return reader.Result();
+            line.clear();
+            tooLong = false;
+            p = newline + 1;
+        }
     }
+    // The last line, when the file does not end with a line end.
+    if (!line.isEmpty() || tooLong)
+        deliver(line, tooLong);
     return reader.Result();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -27,15 +28,21 @@ inline QByteArray RunPoppler(const QString &tool, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-// The first page of the PDF as pdftoppm renders it at that resolution.
-inline QImage RenderPdfPage(const QString &pdf, int dpi)
+// The first page of the PDF as pdftoppm renders it at that resolution; only the region (in those
+// pixels) when one is given.
+inline QImage RenderPdfPage(const QString &pdf, int dpi, const QRect &region = QRect())
 {
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("page"));
-    RunPoppler(QStringLiteral("pdftoppm"),
-               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-                QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
-                QStringLiteral("-png"), pdf, stem});
+    QStringList arguments = {QStringLiteral("-r"),          QString::number(dpi),  QStringLiteral("-f"),
+                             QStringLiteral("1"),           QStringLiteral("-l"),  QStringLiteral("1"),
+                             QStringLiteral("-singlefile"), QStringLiteral("-png")};
+    if (region.isValid()) {
+        arguments << QStringLiteral("-x") << QString::number(region.x()) << QStringLiteral("-y")
+                  << QString::number(region.y()) << QStringLiteral("-W") << QString::number(region.width())
+                  << QStringLiteral("-H") << QString::number(region.height());
+    }
+    RunPoppler(QStringLiteral("pdftoppm"), arguments << pdf << stem);
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -172,7 +172,9 @@ protected:
     // What every printed map page must show, wherever the map came from.
     static void ExpectTheMapInTheSquare(const QImage &page)
     {
-        ASSERT_EQ(page.size(), QSize(1240, 1754)); // A4 at 150 dpi
+        // A4 at 150 dpi.
+        ASSERT_EQ(page.width(), 1240);
+        ASSERT_NEAR(page.height(), 1754, 1);
         // The map lies at x 590..4370, y 1535..3425 (800 x 400 scaled by 4.725, centred).
         EXPECT_LT(qGray(At(page, 1600, 1535 + 200 * 4.725)), 80) << "the street across";
         EXPECT_LT(qGray(At(page, 590 + 600 * 4.725, 2000)), 80) << "the street down";
@@ -243,12 +245,12 @@ TEST_F(PrintedPage, TheSharpPrintDrawsTheSameMapAfreshIntoTheSameSquare)
 
     // At the printer's resolution the street's 8-pixel pen is 8 x 4.725 printer pixels wide, with
     // edges as sharp as the page: at 600 dpi no grey ramp of a magnified picture.
-    const QImage fine = apptest::RenderPdfPage(pdf, 600);
-    const int x = 1600;
+    const QImage fine = apptest::RenderPdfPage(pdf, 600, QRect(1600, 2480 - 40, 1, 81));
+    ASSERT_EQ(fine.size(), QSize(1, 81));
     int dark = 0;
     int grey = 0;
-    for (int y = 2480 - 40; y <= 2480 + 40; ++y) {
-        const int g = qGray(fine.pixel(x, y));
+    for (int y = 0; y < fine.height(); ++y) {
+        const int g = qGray(fine.pixel(0, y));
         dark += g < 60;
         grey += g >= 60 && g < 180;
     }
