@@ -66,6 +66,7 @@ TPrintOutcome TPrintMap::PrintMap(TMapView &view, QWidget *parent)
         return TPrintOutcome::NotPrintable;
 
     QPageSetupDialog pageSetup(m_printer.get(), parent);
+    pageSetup.setWindowTitle(QStringLiteral("Параметры страницы"));
     if (pageSetup.exec() != QDialog::Accepted)
         return TPrintOutcome::Cancelled;
 
