@@ -273,6 +273,7 @@ void TUserDataReader::ReadObjectLine(const QString &line)
             Skip(QStringLiteral("object without points (its point text does not decode)"));
             return;
         }
+        probe->MoveBy(m_offset.X, m_offset.Y);
         if (!PointsAreNumbers(probe->Points())) {
             Skip(QStringLiteral("object with a point that is not a number"));
             return;

@@ -27,10 +27,14 @@ void Check(bool condition)
         std::abort();
 }
 
+// Within the tolerance of the extent, which takes no change of 0.0001 or less.
 bool Inside(const TGisRect &outer, const TGisRect &inner)
 {
-    return inner.TopLeft.X <= outer.TopLeft.X && inner.BottomRight.X >= outer.BottomRight.X &&
-           inner.TopLeft.Y >= outer.TopLeft.Y && inner.BottomRight.Y <= outer.BottomRight.Y;
+    constexpr double Tolerance = 0.001;
+    return inner.TopLeft.X <= outer.TopLeft.X + Tolerance &&
+           inner.BottomRight.X >= outer.BottomRight.X - Tolerance &&
+           inner.TopLeft.Y >= outer.TopLeft.Y - Tolerance &&
+           inner.BottomRight.Y <= outer.BottomRight.Y + Tolerance;
 }
 
 } // namespace

@@ -297,8 +297,11 @@ TEST_F(UserDatTest, ObjectLinesThatCannotBeUsedAreSkippedAndTheRestIsRead)
                           QStringLiteral("*,x,of the damaged layer,") + hex, // 10: skipped
                           QStringLiteral("$,270,a,1,b"),                     // 11
                           QStringLiteral("*,x,good too,") + hex,             // 12
+                          QStringLiteral("@,1e308,0"),                       // 13
+                          QStringLiteral("*,x,moved beyond any number,") +   // 14: skipped
+                              EncodePointsText({MakePoint(1.7e308, 0)}),
                       }));
-    EXPECT_EQ(SkippedLines(result), (std::vector<int>{1, 3, 5, 6, 7, 9, 10}));
+    EXPECT_EQ(SkippedLines(result), (std::vector<int>{1, 3, 5, 6, 7, 9, 10, 14}));
     EXPECT_EQ(result.Objects, 2);
     EXPECT_EQ(project.ObjectCount(), 2);
     ASSERT_NE(project.Layers().FindLayer(250), nullptr);
