@@ -6,6 +6,7 @@
 #include "app/MainOverlayCommands.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
+#include "app/PrintMap.h"
 #include "app/ProductInfo.h"
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
@@ -26,6 +27,7 @@
 #include "map/TransInfo.h"
 #include "mapdata/GisLoader.h"
 #include "mapdata/TData.h"
+#include "mapdata/UserDat.h"
 #include "view/Cursors.h"
 #include "view/GisLogos.h"
 #include "view/MapView.h"
@@ -176,6 +178,7 @@ TMainForm::TMainForm(TData &data, TDM &dm, QWidget *parent)
     colors.setColor(QPalette::Window, BackgroundColor);
     setPalette(colors);
 
+    m_printMap = std::make_unique<TPrintMap>();
     CreateActions();
     BuildLayout();
     ConnectCommands();
@@ -421,6 +424,7 @@ void TMainForm::ConnectCommands()
     on(u"Action_Help_Online", &TMainForm::Action_Help_OnlineExecute);
     on(u"Action_Main_About", &TMainForm::Action_Main_AboutExecute);
     on(u"Action_RightPanel_Switch", &TMainForm::Action_RightPanel_SwitchExecute);
+    on(u"Action_Main_File_Print", [this] { PrintMap(); });
 
     for (const QString &name : ToolCommandNames()) {
         connect(Action(name), &QAction::triggered, this, [this, name] {
@@ -563,6 +567,11 @@ void TMainForm::Action_RightPanel_SwitchExecute()
     UpdateActions();
 }
 
+TPrintOutcome TMainForm::PrintMap()
+{
+    return m_printMap->PrintMap(*m_mapView, this);
+}
+
 // --- Creation ---
 
 void TMainForm::FormCreate()
@@ -601,7 +610,9 @@ void TMainForm::FormCreate()
         SetupMapStep();
         // 15.
         ConfirmSplashLoading();
-        // 16: the user data file.
+        // 16.
+        m_userLayerCode = LoadUserData(*m_mapView->Project()).UserLayerCode;
+        m_mapView->UserLayerCode = [this] { return m_userLayerCode; };
         // 17.
         m_mapView->RestoreSavedView();
         // 18.

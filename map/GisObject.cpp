@@ -117,8 +117,8 @@ QString Dequoted(const QString &text, QChar quote)
     return inner;
 }
 
-// Splits at commas that are not inside a pair of single or double quotes; an item that is
-// wholly quoted loses its quotes.
+} // namespace
+
 QStringList SplitCommaList(const QString &text)
 {
     QStringList items;
@@ -143,8 +143,6 @@ QStringList SplitCommaList(const QString &text)
         item = Dequoted(Dequoted(item, u'"'), u'\'');
     return items;
 }
-
-} // namespace
 
 TGisObject::TGisObject(TGisProject *project)
     : m_project(project), m_serial(project ? project->NewObjectSerial() : -1)

@@ -10,6 +10,12 @@ TGisRenderContext::TGisRenderContext(const TGisProject &project, QPaintDevice *d
       m_canvas(*this)
 {}
 
+void TGisRenderContext::PlaceOnto(QPainter &host, const QRectF &target)
+{
+    m_host = &host;
+    m_hostTarget = target;
+}
+
 void TGisRenderContext::ApplyStyle(int i)
 {
     const TGisStyle style = m_project.GetStyle(i >= 0 && i < m_project.StyleCount() ? i : 0);

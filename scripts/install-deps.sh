@@ -11,6 +11,7 @@ packages=(
   libxcb1-dev
   xvfb xauth x11-xkb-utils openbox xdotool
   desktop-file-utils
+  poppler-utils
 )
 if [ "${ORIENTIR_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
