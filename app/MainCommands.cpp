@@ -129,11 +129,8 @@ const QStringList &ToolCommandNames()
 
 const QStringList &InactiveCommandNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Action_Main_File_Print"),   QStringLiteral("Action_Notes_Switch"),
-        QStringLiteral("Action_Notes_Mode_Switch"), QStringLiteral("Action_Logos_Switch"),
-        QStringLiteral("Action_Signs_Switch"),      QStringLiteral("Action_Params_Window"),
-        QStringLiteral("Action_ShowOnMap"),         QStringLiteral("Action_Marks_Clear")};
+    static const QStringList names = {QStringLiteral("Action_Main_File_Print"),
+                                      QStringLiteral("Action_Params_Window")};
     return names;
 }
 

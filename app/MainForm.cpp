@@ -3,6 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/ErrorBox.h"
 #include "app/MainCommands.h"
+#include "app/MainOverlayCommands.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
 #include "app/ProductInfo.h"
@@ -16,7 +17,9 @@
 #include "directory/DirectoryPanel.h"
 #include "directory/DirectoryPictures.h"
 #include "directory/GisObjList.h"
+#include "directory/HurringLine.h"
 #include "directory/TDM.h"
+#include "directory/TopBanner.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
 #include "map/GisProject.h"
@@ -24,6 +27,7 @@
 #include "mapdata/GisLoader.h"
 #include "mapdata/TData.h"
 #include "view/Cursors.h"
+#include "view/GisLogos.h"
 #include "view/MapView.h"
 
 #include <QAction>
@@ -432,6 +436,14 @@ void TMainForm::ConnectCommands()
     on(u"Action_MapLog_Prev", [this] { m_mapView->HistoryBack(); });
     on(u"Action_MapLog_Next", [this] { m_mapView->HistoryForward(); });
     on(u"Action_GoTo_Map", [this] { m_mapView->GoToMap(); });
+    on(u"Action_Logos_Switch", [this] {
+        m_mapView->SetLogosHidden(!m_mapView->LogosHidden());
+        m_mapView->RedrawMap();
+        UpdateActions();
+    });
+    // Developer chord F6: selection rows name their layer and object from now on.
+    connect(m_mapView, &TMapView::SelectionDiagnosticsRequested, this,
+            [this] { m_panelInfo->DiagnosticLabels = true; });
     on(u"Action_Map_Lang_Set", [this] {
         m_mapView->SwitchLabelLanguage();
         UpdateActions();
@@ -454,6 +466,10 @@ void TMainForm::ConnectCommands()
                                           std::pair{m_panelInfo->ImageListShowOnMap(), u"Action_ShowOnMap"},
                                           std::pair{m_panelInfo->ImageListClear(), u"Action_Marks_Clear"}})
         picture->setToolTip(Action(QString::fromUtf16(action))->toolTip());
+
+    m_overlayCommands = new TMainOverlayCommands(
+        *m_mapView, *m_panelInfo, [this](const QString &name) { return Action(name); }, this);
+    m_overlayCommands->ConnectCommands();
 
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
@@ -490,8 +506,7 @@ void TMainForm::UpdateActions()
     Action(QStringLiteral("Action_Notes_Switch"))
         ->setText(twoTexts(m_mapView->NotesHidden(), QStringLiteral("Показать заметки"),
                            QStringLiteral("Скрыть заметки")));
-    // The simple mode lives with the notes; until they exist it is off.
-    Action(QStringLiteral("Action_Notes_Mode_Switch"))->setText(QStringLiteral("Простые заметки"));
+    Action(QStringLiteral("Action_Notes_Mode_Switch"))->setText(m_overlayCommands->NotesModeCaption());
     Action(QStringLiteral("Action_Logos_Switch"))
         ->setText(twoTexts(m_mapView->LogosHidden(), QStringLiteral("Показать логотипы"),
                            QStringLiteral("Скрыть логотипы")));
@@ -598,10 +613,20 @@ void TMainForm::FormCreate()
         m_panelInfo->LoadStartList();
         // 21.
         m_mapView->PanelMainPBResize();
-        // 22, 23: the top banner; notes, placemarks, logos and result marks.
+        // 22.
+        m_topBanner = new TTopBanner(m_dm, m_panelInfo->ImageTopBaner(), this);
+        m_topBanner->ReportError = [this](const QString &message) { ShowErrorBox(this, message); };
+        m_topBanner->NextTopBanner();
+        // 23: notes, placemarks, logos and result marks.
+        m_overlayCommands->CreateOverlays(m_signImages);
+        m_mapView->SetLogos(std::make_unique<TGisLogos>(
+            *m_mapView, [this](QByteArray &record) { return m_dm.ReadDataBlob(record, 1); }));
         // 24.
         m_mapView->ShowMiniMap();
-        // 25: the ticker line.
+        // 25.
+        m_hurringLine = new THurringLine(*m_mapView);
+        m_hurringLine->SetHurringText(m_dm.HurringLineText());
+        m_hurringLine->PlaceHurringLine();
         // 26.
         m_mapView->HookApplicationEvents();
         m_mapView->StartClipboardWatcher();
@@ -664,6 +689,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         // The user can leave the program all the same.
         ShowErrorBox(this, ExceptionMessage(error));
     }
+    // Told once; the window closes all the same.
+    if (const QString failed = m_overlayCommands->SaveAtClose(); !failed.isEmpty())
+        ShowErrorBox(this, failed);
     TStdGisForm::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();

@@ -25,8 +25,11 @@ class QVBoxLayout;
 class TData;
 class TDM;
 class TDirectoryPanel;
+class THurringLine;
+class TMainOverlayCommands;
 class TMapView;
 class TPageScroller;
+class TTopBanner;
 
 // The main window: the map pane with the menu bar and tool bars on the left, the information panel
 // on the right, and the whole command set. Creating it runs the start-up steps: the start-up
@@ -66,6 +69,11 @@ public:
     QMenuBar *ActionMainMenuBar1() const { return m_menuBar; }
     QToolBar *ToolBar(const QString &name) const;
     QToolButton *ToolButton(const QString &name) const;
+    // The rotating top banner and the ticker line over the map (null until their start-up steps).
+    TTopBanner *TopBanner() const { return m_topBanner; }
+    THurringLine *HurringLine() const { return m_hurringLine; }
+    // The notes, placemarks and result marks with their commands.
+    TMainOverlayCommands *Overlays() const { return m_overlayCommands; }
     // The font of the two vertical caption strips (PaintBox_Rub's font turned by 90 degrees).
     const TRotatedFont &VerticalCaptionFont() const { return m_verticalCaptionFont; }
 
@@ -135,6 +143,9 @@ private:
     QLabel *m_infoButImg = nullptr;
     QLabel *m_fotoButImg = nullptr;
     QTimer *m_updateTimer = nullptr;
+    TTopBanner *m_topBanner = nullptr;
+    THurringLine *m_hurringLine = nullptr;
+    TMainOverlayCommands *m_overlayCommands = nullptr;
 
     forms::ImageList m_images;
     forms::ImageList m_imagesNA;

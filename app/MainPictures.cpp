@@ -1,6 +1,7 @@
 #include "app/MainPictures.h"
 
 #include "forms/PictureKit.h"
+#include "view/PlacemarksPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -486,6 +487,8 @@ forms::ImageList SignsImages()
     }
     forms::ImageList list(kSignPictureSize, kSignPictureSize);
     list.Add(image);
+    for (int i = 1; i < placemarkpictures::kSignIconCount; ++i)
+        list.Add(placemarkpictures::SignIcon(i));
     return list;
 }
 

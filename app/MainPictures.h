@@ -47,7 +47,7 @@ forms::ImageList MainActionsImages();
 forms::ImageList MainActionsImagesNA();
 forms::ImageList MainActionsImagesA();
 
-// ImageList_Signs: picture 0 is the placemark.
+// ImageList_Signs: picture 0 is the placemark, 1 to 18 the other placemark icons.
 forms::ImageList SignsImages();
 
 // The picture of MainMenuSplitterImg: an etched vertical line.

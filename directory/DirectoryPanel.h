@@ -3,6 +3,7 @@
 #include "base/DrawRoutines.h"
 #include "directory/GisObjList.h"
 #include "directory/ResultRowPainter.h"
+#include "forms/ImageList.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,12 +19,12 @@ namespace db {
 class Query;
 }
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QRadioButton;
 class TGisEdit;
+class TGisTreeView;
 class TGisPanel;
 class TGisProject;
+class TSelObjForm;
 class TTransInfo;
 class TMapView;
 namespace forms {
@@ -61,7 +62,7 @@ public:
     forms::PaintBox *TabsPB() const { return m_tabsPB; }
     forms::PaintBox *PaintBoxRub() const { return m_paintBoxRub; }
     QWidget *PanelRubsAll() const { return m_panelRubsAll; }
-    QListWidget *RubsTree() const { return m_rubsTree; }
+    TGisTreeView *RubsTree() const { return m_rubsTree; }
     TGisEdit *RubSrchEdit() const { return m_rubSrchEdit; }
     QWidget *TransTree() const { return m_transTree; }
     TGisPanel *PanelSearch() const { return m_panelSearch; }
@@ -101,11 +102,13 @@ public:
     void RubSrchEditChange();
 
     // --- Rubrics ---
-    // Fills the rubric list with the top rubrics (and their sub-rubrics) whose names hold every word
-    // of the text; every rubric for an empty text.
+    // Rebuilds the rubric tree with the top rubrics (and their sub-rubrics) whose names hold every
+    // word of the text; every rubric for an empty text. Nothing is expanded.
     void BuildRubricTree(const QString &text);
-    // A rubric of the rubric list took the focus: its enterprises become the result list.
+    // The rubric tree's focused row changed: that rubric's enterprises become the result list.
     void RubsTreeFocus();
+    // The state images of the rubric tree's top rubrics.
+    const forms::ImageList &RubTreeImgs() const { return m_rubTreeImgs; }
 
     // --- Result list ---
     // The enterprise rows of an open query become the list (a new history entry), laid out with
@@ -128,9 +131,13 @@ public:
     void ResGridGoTo(int item);
     // A click on a part of a row.
     void ResGridClickItem(int item, GisResultRectType part);
-    // The photo window of an enterprise. The photo window comes with the card extras; until then
-    // the photo button does nothing.
+    // The photo window of an enterprise (TFotoForm::ShowFoto), modal; a photo that cannot be shown
+    // throws.
     void ShowFoto(int predCode);
+    // The objects picked on the map (the project's found objects) in the selection window
+    // (::ShowSelectedObjects), with this list's button pictures; its rows are shown on the map as
+    // this list's are. Returns the window when it is shown.
+    TSelObjForm *ShowSelectedObjects(TGisProject *project);
     // The result list's previous and next list (Action_List_Prev, Action_List_Next).
     void ListPrev();
     void ListNext();
@@ -175,7 +182,8 @@ private:
     forms::PaintBox *m_tabsPB = nullptr;
     forms::PaintBox *m_paintBoxRub = nullptr;
     QWidget *m_panelRubsAll = nullptr;
-    QListWidget *m_rubsTree = nullptr;
+    TGisTreeView *m_rubsTree = nullptr;
+    forms::ImageList m_rubTreeImgs;
     TGisPanel *m_gisPanel2 = nullptr;
     QWidget *m_panel6 = nullptr;
     TGisEdit *m_rubSrchEdit = nullptr;

@@ -208,8 +208,10 @@ void TGisObject::SetBounds(const TGisRect &bounds)
     if (RectsEqual(bounds, m_bounds))
         return;
     m_bounds = bounds;
-    if (m_project)
+    if (m_project) {
+        m_project->BoundsChanged();
         m_project->ExtendExtent(this);
+    }
 }
 
 QRect TGisObject::GetScreenBounds(const TGisViewport &viewport) const

@@ -160,12 +160,26 @@ void TGisCanvas::Draw(int x, int y, const QImage &picture)
     m_painter->drawImage(x, y, picture);
 }
 
-QSize TGisCanvas::TextExtent(const QString &text) const
+const QFontMetrics &TGisCanvas::Metrics() const
 {
     const QFont &font = m_context.Drawing().Font;
-    QPaintDevice *device = Canvas();
-    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    if (!m_metrics || !(font == m_metricsFont)) {
+        QPaintDevice *device = Canvas();
+        m_metrics.emplace(device ? QFontMetrics(font, device) : QFontMetrics(font));
+        m_metricsFont = font;
+    }
+    return *m_metrics;
+}
+
+QSize TGisCanvas::TextExtent(const QString &text) const
+{
+    const QFontMetrics &metrics = Metrics();
     return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+int TGisCanvas::TextHeight() const
+{
+    return Metrics().height();
 }
 
 void TGisCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)

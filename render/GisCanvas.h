@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -69,6 +70,8 @@ public:
 
     // Pixel size of the text in the current font on the context's device (also when inactive).
     QSize TextExtent(const QString &text) const;
+    // The height TextExtent gives for any text in the current font.
+    int TextHeight() const;
     // Text at (x, y) clipped to the rectangle; with a brush that is not clear the rectangle is
     // filled first.
     void TextRect(const TRect &rect, int x, int y, const QString &text);
@@ -80,9 +83,13 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void ApplyTextState(const QFont &font);
+    // The metrics of the current font on the device, made again only when the font changes.
+    const QFontMetrics &Metrics() const;
 
     TGisRenderContext &m_context;
     std::optional<QPainter> m_painter;
+    mutable std::optional<QFontMetrics> m_metrics;
+    mutable QFont m_metricsFont;
 };
 
 // Begin on construction; End on destruction when this session began the drawing.

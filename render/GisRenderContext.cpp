@@ -26,7 +26,7 @@ void TGisRenderContext::ApplyObjectPen(const TGisObject &object)
         return;
     }
     const int i = object.Gpt() >= 0 && object.Gpt() < m_project.StyleCount() ? object.Gpt() : 0;
-    m_drawing.Pen.setColor(m_project.GetStyle(i).Pen.color());
+    m_drawing.Pen.setColor(m_project.StyleAt(i).Pen.color());
 }
 
 TGisDrawState TGisRenderContext::DrawState(const TGisObject &object) const

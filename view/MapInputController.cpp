@@ -57,7 +57,7 @@ bool TMapInputController::IsToolChecked(TMapTool actionTool) const
 
 // --- State ---
 
-void TMapInputController::UpdateMapCursor()
+void TMapInputController::UpdateMapCursor(bool nudge)
 {
     const std::optional<TMapNotePart> notePart =
         m_hoveredNote.Index >= 0 ? std::optional(m_hoveredNote.Part) : std::nullopt;
@@ -65,7 +65,8 @@ void TMapInputController::UpdateMapCursor()
     if (id == m_cursorId)
         return;
     ApplyCursor(id);
-    NudgePointer();
+    if (nudge)
+        NudgePointer();
 }
 
 void TMapInputController::ApplyCursor(int cursorId)
@@ -206,7 +207,7 @@ void TMapInputController::MouseMove(QPoint pos, Qt::MouseButtons buttons)
     // keeps under the pointer and the zoom box keeps its corner there.
     const bool dragging = leftHeld && (m_tool == TMapTool::PanDrag || m_zoomBoxActive);
     m_edgeZone = dragging ? TEdgeZone::None : EdgeZoneAt(m_lastMousePos);
-    UpdateMapCursor();
+    UpdateMapCursor(false);
     if (m_edgeZone == TEdgeZone::None) {
         TMapLogoOverlay *logos = m_view.Logos();
         if (logos && leftHeld && !m_zoomBoxActive && !dragging) {
@@ -215,10 +216,14 @@ void TMapInputController::MouseMove(QPoint pos, Qt::MouseButtons buttons)
                 logos->MoveLogoBy(old, m_lastMousePos, logo);
         }
         TMapNoteOverlay *notes = m_view.Notes();
-        if (!dragging) {
+        // A note dragged by its wedge stays the hovered one while the button is held, however fast
+        // the pointer leaves the wedge.
+        const bool noteDrag =
+            leftHeld && m_hoveredNote.Index >= 0 && m_hoveredNote.Part == TMapNotePart::Wedge;
+        if (!dragging && !noteDrag) {
             m_hoveredNote = notes ? notes->HoverNote(m_lastMousePos) : TMapNoteHover{};
             // The shape follows the note under the pointer now, not one move later.
-            UpdateMapCursor();
+            UpdateMapCursor(false);
         }
         if (dragging || m_view.NotesHidden() || m_hoveredNote.Index < 0) {
             switch (m_tool) {

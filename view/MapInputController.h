@@ -29,7 +29,9 @@ public:
     bool IsToolChecked(TMapTool actionTool) const;
 
     // --- State ---
-    void UpdateMapCursor();
+    // A shape chosen on a pointer move shows without the nudge: the nudge's own moves could flip the
+    // shape back and forth for ever on the border between two parts of a note.
+    void UpdateMapCursor(bool nudge = true);
     // The cursor shape chosen last: a map cursor number (6..17) or minus a Qt::CursorShape.
     int CursorId() const { return m_cursorId; }
     QPoint LastMousePos() const { return m_lastMousePos; }

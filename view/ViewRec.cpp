@@ -47,8 +47,9 @@ std::mt19937 &ClockSeededGenerator()
     return generator;
 }
 
-// Splits at ";" outside single or double quotes; empty items are dropped.
-QStringList SplitRecordItems(const QString &text)
+} // namespace
+
+QStringList SplitViewRecItems(const QString &text)
 {
     QStringList items;
     QString item;
@@ -74,8 +75,6 @@ QStringList SplitRecordItems(const QString &text)
         items.append(item);
     return items;
 }
-
-} // namespace
 
 TViewRec EncodeViewRec(const TGisPoint &point, qint32 value)
 {
@@ -120,7 +119,7 @@ qint32 ViewRecValue(const TViewRec &rec)
 TViewRec ParseViewRecText(const QString &text)
 {
     TViewRec rec;
-    const QStringList items = SplitRecordItems(text);
+    const QStringList items = SplitViewRecItems(text);
     if (items.isEmpty() || items.first() != u"*")
         return rec;
     for (int i = 0; i < 5 && i + 1 < items.size(); ++i) {

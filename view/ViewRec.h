@@ -3,6 +3,7 @@
 #include "map/GisGeometry.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <random>
@@ -39,3 +40,7 @@ qint32 ViewRecValue(const TViewRec &rec);
 // that is not a number). Items are separated by ";" outside quotes; empty items are dropped.
 TViewRec ParseViewRecText(const QString &text);
 QString ViewRecText(const TViewRec &rec);
+
+// The items of a record line: split at ";" outside pairs of single or double quotes, empty items
+// dropped. The notes and placemark files split their lines the same way.
+QStringList SplitViewRecItems(const QString &text);

@@ -2,6 +2,8 @@
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
 #include "base/Cp1251.h"
+#include "directory/DirectoryPanel.h"
+#include "directory/GisObjList.h"
 #include "map/GisLanguage.h"
 #include "tests/support/UrlRecorder.h"
 #include "view/MiniMapForm.h"
@@ -380,10 +382,10 @@ TEST_F(MainFormTest, EveryCommandHasItsCaptionHintShortcutPictureAndState)
          QString(), 13, true},
         {u"Action_Show_All", QStringLiteral("Весь город"), QStringLiteral("Показать весь город"), QString(),
          14, true},
-        {u"Action_Notes_Switch", QStringLiteral("Скрыть заметки"), QString(), QString(), -1, false},
-        {u"Action_Notes_Mode_Switch", QStringLiteral("Простые заметки"), QString(), QString(), -1, false},
-        {u"Action_Logos_Switch", QStringLiteral("Скрыть логотипы"), QString(), QString(), -1, false},
-        {u"Action_Signs_Switch", QStringLiteral("Скрыть знаки"), QString(), QString(), -1, false},
+        {u"Action_Notes_Switch", QStringLiteral("Скрыть заметки"), QString(), QString(), -1, true},
+        {u"Action_Notes_Mode_Switch", QStringLiteral("Простые заметки"), QString(), QString(), -1, true},
+        {u"Action_Logos_Switch", QStringLiteral("Скрыть логотипы"), QString(), QString(), -1, true},
+        {u"Action_Signs_Switch", QStringLiteral("Скрыть знаки"), QString(), QString(), -1, true},
         {u"Action_MiniMap_Show", QStringLiteral("Скрыть миникарту"), QStringLiteral("Показать миникарту"),
          QStringLiteral("Ctrl+M"), 9, true},
         {u"Action_RightPanel_Switch", QStringLiteral("Скрыть информ. панель"), QString(), QString(), -1,
@@ -402,8 +404,8 @@ TEST_F(MainFormTest, EveryCommandHasItsCaptionHintShortcutPictureAndState)
         {u"Action_MapLog_Next", QString(), QStringLiteral("Следующее место на карте"), QString(), 6, false},
         {u"Action_List_Prev", QString(), QStringLiteral("Предыдущий список"), QString(), -1, true},
         {u"Action_List_Next", QString(), QStringLiteral("Следующий список"), QString(), -1, true},
-        {u"Action_ShowOnMap", QString(), QStringLiteral("Отобразить на карте"), QString(), -1, false},
-        {u"Action_Marks_Clear", QString(), QStringLiteral("Снять пометку объектов"), QString(), -1, false},
+        {u"Action_ShowOnMap", QString(), QStringLiteral("Отобразить на карте"), QString(), -1, true},
+        {u"Action_Marks_Clear", QString(), QStringLiteral("Снять пометку объектов"), QString(), -1, true},
         {u"Action_GoTo_Results", QStringLiteral("Перейти на результ поиска"), QString(),
          QStringLiteral("Ctrl+D"), -1, true},
         {u"Action_GoTo_Map", QStringLiteral("Активировать карту"), QString(), QStringLiteral("Ctrl+S"), -1,
@@ -749,6 +751,26 @@ TEST_F(MainFormKeysTest, DeveloperChordShowsTheDiagnosticLabel)
     QTest::keyClick(form->windowHandle(), Qt::Key_F5, ctrlAlt);
     EXPECT_FALSE(View()->TestLabel()->isHidden());
     EXPECT_TRUE(View()->MapHasFocus());
+}
+
+TEST_F(MainFormKeysTest, DeveloperChordSwitchesOnTheSelectionRowsDiagnosticLabelsOnlyWhenArmed)
+{
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::keyClick(form->windowHandle(), Qt::Key_F6, ctrlAlt);
+    EXPECT_FALSE(form->DirectoryPanel()->DiagnosticLabels);
+    for (int round = 1; round <= 2; ++round) { // a second F6 switches on, never off
+        SCOPED_TRACE(round);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F9, ctrlAlt | Qt::ShiftModifier);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F6, ctrlAlt);
+        EXPECT_TRUE(form->DirectoryPanel()->DiagnosticLabels);
+    }
+    // The rows of the objects under a click now carry their layer and code.
+    Project()->FindObjectsAt(MakePoint(4500, 1600), {});
+    ASSERT_FALSE(Project()->FoundObjects().empty());
+    form->DirectoryPanel()->LoadSelectionRows(*Project(), false);
+    const TGisResultRec *row = form->DirectoryPanel()->ResGrid()->GetItem(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->Name.endsWith(QStringLiteral("(30:20)"))) << row->Name.toStdString();
 }
 
 TEST_F(MainFormKeysTest, WheelAndKeysStepByOneThousandUnlessTheSettingAsksForProportionalSteps)

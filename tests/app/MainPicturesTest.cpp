@@ -73,7 +73,7 @@ TEST(MainPicturesTest, DisabledPicturesAreGreyAndHotOnesKeepTheirShape)
 TEST(MainPicturesTest, SignPictureIsARedPlacemarkOf19Pixels)
 {
     const forms::ImageList signs = SignsImages();
-    ASSERT_EQ(signs.Count(), 1);
+    ASSERT_EQ(signs.Count(), 19);
     const QImage picture = Plain(signs.Pixmap(0));
     EXPECT_EQ(picture.size(), QSize(19, 19));
     int red = 0;

@@ -1,6 +1,7 @@
 #include "tools/gencity/CityRandom.h"
 #include "tools/gencity/DataRecords.h"
 #include "tools/gencity/Pictures.h"
+#include "view/LogoTable.h"
 
 #include <QImage>
 
@@ -76,6 +77,34 @@ TEST(GenCityRecords, LogoAtlasStacksTheTilesInHeadOrder)
         y += tile.height();
     }
     EXPECT_EQ(atlas.height(), y);
+}
+
+// The program reads both layouts the generator writes: the same logos, places and pictures.
+TEST(GenCityRecords, TheProgramReadsBothLogoTableLayouts)
+{
+    const QList<LogoEntry> entries = sampleLogos();
+    for (const int layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        const TLogoTable table = DecodeLogoTable(layout == 0 ? gencity::records::logoTable(entries)
+                                                             : gencity::records::logoAtlasTable(entries));
+        EXPECT_EQ(table.Layout, layout);
+        EXPECT_EQ(table.End, TLogoTableEnd::Complete);
+        ASSERT_EQ(table.Entries.size(), static_cast<std::size_t>(entries.size()));
+        int y = 0;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TLogoTableEntry &read = table.Entries[static_cast<std::size_t>(i)];
+            EXPECT_EQ(read.Code, entries[i].code);
+            EXPECT_EQ(read.Location.X, entries[i].vertical);
+            EXPECT_EQ(read.Location.Y, entries[i].horizontal);
+            const QImage picture =
+                QImage::fromData(entries[i].bitmap, "BMP").convertToFormat(QImage::Format_RGB32);
+            const QImage shown =
+                layout == 0 ? read.Picture : table.Atlas.copy(0, y, picture.width(), picture.height());
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), picture);
+            y += picture.height();
+        }
+    }
 }
 
 TEST(GenCityRecords, EmptyContactsTableHasAHeaderOnly)
