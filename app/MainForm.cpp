@@ -9,6 +9,7 @@
 #include "app/PrintMap.h"
 #include "app/ProductInfo.h"
 #include "app/SplashForm.h"
+#include "app/Startup.h"
 #include "app/WindowPlacement.h"
 #include "base/MemoryStatus.h"
 #include "base/Settings.h"
@@ -645,7 +646,12 @@ void TMainForm::FormCreate()
         // The start-up window must not stay on top of a window that opens half built.
         if (TSplashForm *splash = SplashForm())
             splash->close();
-        ShowErrorBox(this, ExceptionMessage(error));
+        m_creationFailed = true;
+        QString message = ExceptionMessage(error);
+        // The engine's words name a table or a page, not the file the user must look after.
+        if (dynamic_cast<const db::Error *>(&error))
+            message += u'\n' + DatabaseFailureLine(m_data);
+        ShowErrorBox(this, message);
     }
 }
 
@@ -730,6 +736,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::WriteLastView()
 {
+    // A window that opened half built (a damaged database) shows no view worth keeping: the one
+    // stored before stays for the next start.
+    if (m_creationFailed)
+        return;
     try {
         WriteSetting(SettingKey::Info, m_mapView->SavedViewText());
     } catch (const std::exception &error) {

@@ -156,6 +156,7 @@ private:
     TTopBanner *m_topBanner = nullptr;
     THurringLine *m_hurringLine = nullptr;
     TMainOverlayCommands *m_overlayCommands = nullptr;
+    bool m_creationFailed = false; // a creation step failed: the window opened half built
 
     forms::ImageList m_images;
     forms::ImageList m_imagesNA;

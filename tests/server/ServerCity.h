@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/SmallCity.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,22 +19,6 @@
 #include <memory>
 
 namespace test {
-
-// Makes the small demo city with the built generator; empty on success.
-inline QString MakeSmallCity(const QString &file)
-{
-    QProcess generator;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("FIREBIRD"));
-    generator.setProcessEnvironment(environment);
-    generator.setWorkingDirectory(QStringLiteral(ORIENTIR_BINARY_DIR));
-    generator.start(QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity"),
-                    {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--out"), file});
-    if (!generator.waitForFinished(300000) || generator.exitCode() != 0)
-        return QStringLiteral("orientir-gencity failed: ") +
-               QString::fromLocal8Bit(generator.readAllStandardError());
-    return QString();
-}
 
 // The command-line tool in a folder of its own, with its engine root and a settings file beside it.
 struct CliFolder
