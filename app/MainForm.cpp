@@ -22,6 +22,7 @@
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
 #include "mapdata/GisLoader.h"
+#include "mapdata/RouteStopRebuild.h"
 #include "mapdata/TData.h"
 #include "view/Cursors.h"
 #include "view/MapView.h"
@@ -457,6 +458,7 @@ void TMainForm::ConnectCommands()
 
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
+    connect(m_mapView, &TMapView::RebuildRouteStopsRequested, this, &TMainForm::RebuildRouteStops);
 }
 
 QAction *TMainForm::Action(const QString &name) const
@@ -630,6 +632,21 @@ void TMainForm::SetupMapStep()
     info.LoadEndMs = MapLoadEndMs();
     m_mapView->SetupMap(info);
     // The transport tree is built here once the directory has it.
+}
+
+void TMainForm::RebuildRouteStops()
+{
+    TGisProject *project = m_mapView->Project();
+    if (!project)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ::RebuildRouteStops(project, m_data, TTransInfo::Instance());
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception &error) {
+        QApplication::restoreOverrideCursor();
+        ShowErrorBox(this, ExceptionMessage(error));
+    }
 }
 
 void TMainForm::PlaceWindow(const QRect &screen)

@@ -97,6 +97,8 @@ public:
     void Action_Help_OnlineExecute();
     void Action_Main_AboutExecute();
     void Action_RightPanel_SwitchExecute();
+    // The developer chord's F3: the route-to-stop links rewritten from the map's geometry.
+    void RebuildRouteStops();
 
 Q_SIGNALS:
     // The window has closed (the placement is written); the program ends.
