@@ -8,8 +8,10 @@
 #include "directory/GisPanels.h"
 #include "directory/InfoPanelPainting.h"
 #include "directory/ResultRowBuilders.h"
+#include "directory/RubricTree.h"
 #include "directory/SearchModes.h"
 #include "directory/TDM.h"
+#include "forms/GisTreeView.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
 #include "map/GisProject.h"
@@ -20,7 +22,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -204,17 +205,15 @@ QWidget *TDirectoryPanel::BuildRubricPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Until the rubric tree lands: the matching rubrics as a plain list.
-    m_rubsTree = new QListWidget(page);
+    m_rubTreeImgs = directorypictures::RubTreeImages();
+    m_rubsTree = new TGisTreeView(page);
     m_rubsTree->setObjectName(QStringLiteral("RubsTree"));
-    m_rubsTree->setFrameShape(QFrame::NoFrame);
-    m_rubsTree->setMouseTracking(true);
+    m_rubsTree->SetColor(RgbColor(255, 255, 255));
     QFont treeFont = font();
     treeFont.setBold(false);
     m_rubsTree->setFont(treeFont);
     layout->addWidget(m_rubsTree, 1);
-    connect(m_rubsTree, &QListWidget::currentItemChanged, this,
-            [this] { RunGuarded([this] { RubsTreeFocus(); }); });
+    m_rubsTree->OnFocus = [this](TGisTreeView &) { RunGuarded([this] { RubsTreeFocus(); }); };
 
     m_gisPanel2 = new TGisPanel(page);
     m_gisPanel2->setObjectName(QStringLiteral("GisPanel2"));
@@ -508,6 +507,7 @@ void TDirectoryPanel::StartSearch()
     const auto mode = static_cast<TSearchMode>(m_searchMode);
     if (mode == TSearchMode::Rubric) {
         BuildRubricTree(text);
+        m_rubsTree->ExpandAll();
         if (m_shownTab != 0)
             SelectTab(0);
         // The edit already holding the text raises no change; a new text must not search again.
@@ -526,28 +526,13 @@ void TDirectoryPanel::StartSearch()
 
 void TDirectoryPanel::BuildRubricTree(const QString &text)
 {
-    const std::vector<TRubricEntry> rubrics = SearchRubrics(m_dm, text);
-    const QSignalBlocker quiet(m_rubsTree);
-    m_rubsTree->clear();
-    QFont topFont = m_rubsTree->font();
-    topFont.setBold(true);
-    for (const TRubricEntry &rubric : rubrics) {
-        auto *top = new QListWidgetItem(rubric.Name, m_rubsTree);
-        top->setData(Qt::UserRole, rubric.Code);
-        top->setFont(topFont);
-        top->setToolTip(rubric.Name);
-        for (const TRubricSub &sub : rubric.Subs) {
-            auto *item = new QListWidgetItem(QStringLiteral("    ") + sub.Name, m_rubsTree);
-            item->setData(Qt::UserRole, sub.Code);
-            item->setToolTip(sub.Name);
-        }
-    }
+    rubrictree::Build(*m_rubsTree, m_dm, text, m_rubTreeImgs);
 }
 
 void TDirectoryPanel::RubsTreeFocus()
 {
-    if (const QListWidgetItem *item = m_rubsTree->currentItem())
-        ShowPredRubric(item->data(Qt::UserRole).toInt());
+    if (const std::optional<int> rubric = rubrictree::RubricAtFocus(*m_rubsTree))
+        ShowPredRubric(*rubric);
 }
 
 // --- Result list ---

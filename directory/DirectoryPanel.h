@@ -3,6 +3,7 @@
 #include "base/DrawRoutines.h"
 #include "directory/GisObjList.h"
 #include "directory/ResultRowPainter.h"
+#include "forms/ImageList.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,10 +19,9 @@ namespace db {
 class Query;
 }
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QRadioButton;
 class TGisEdit;
+class TGisTreeView;
 class TGisPanel;
 class TGisProject;
 class TTransInfo;
@@ -61,7 +61,7 @@ public:
     forms::PaintBox *TabsPB() const { return m_tabsPB; }
     forms::PaintBox *PaintBoxRub() const { return m_paintBoxRub; }
     QWidget *PanelRubsAll() const { return m_panelRubsAll; }
-    QListWidget *RubsTree() const { return m_rubsTree; }
+    TGisTreeView *RubsTree() const { return m_rubsTree; }
     TGisEdit *RubSrchEdit() const { return m_rubSrchEdit; }
     QWidget *TransTree() const { return m_transTree; }
     TGisPanel *PanelSearch() const { return m_panelSearch; }
@@ -101,11 +101,13 @@ public:
     void RubSrchEditChange();
 
     // --- Rubrics ---
-    // Fills the rubric list with the top rubrics (and their sub-rubrics) whose names hold every word
-    // of the text; every rubric for an empty text.
+    // Rebuilds the rubric tree with the top rubrics (and their sub-rubrics) whose names hold every
+    // word of the text; every rubric for an empty text. Nothing is expanded.
     void BuildRubricTree(const QString &text);
-    // A rubric of the rubric list took the focus: its enterprises become the result list.
+    // The rubric tree's focused row changed: that rubric's enterprises become the result list.
     void RubsTreeFocus();
+    // The state images of the rubric tree's top rubrics.
+    const forms::ImageList &RubTreeImgs() const { return m_rubTreeImgs; }
 
     // --- Result list ---
     // The enterprise rows of an open query become the list (a new history entry), laid out with
@@ -175,7 +177,8 @@ private:
     forms::PaintBox *m_tabsPB = nullptr;
     forms::PaintBox *m_paintBoxRub = nullptr;
     QWidget *m_panelRubsAll = nullptr;
-    QListWidget *m_rubsTree = nullptr;
+    TGisTreeView *m_rubsTree = nullptr;
+    forms::ImageList m_rubTreeImgs;
     TGisPanel *m_gisPanel2 = nullptr;
     QWidget *m_panel6 = nullptr;
     TGisEdit *m_rubSrchEdit = nullptr;

@@ -5,6 +5,7 @@
 #include "directory/DirectoryPictures.h"
 #include "directory/GisPanels.h"
 #include "directory/InfoPanelPainting.h"
+#include "forms/GisTreeView.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
 #include "map/GisObjectKinds.h"
@@ -15,12 +16,12 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -73,12 +74,38 @@ protected:
         return names;
     }
 
+    // Every node of the rubric tree, shown or not: top rubrics, then their sub-rubrics indented.
     QStringList RubricLines() const
     {
         QStringList lines;
-        for (int i = 0; i < panel->RubsTree()->count(); ++i)
-            lines << panel->RubsTree()->item(i)->text();
+        if (!panel->RubsTree()->Root())
+            return lines;
+        for (const auto &top : panel->RubsTree()->Root()->Items()) {
+            lines << top->Text();
+            for (const auto &sub : top->Items())
+                lines << u"    "_s + sub->Text();
+        }
         return lines;
+    }
+
+    // The rows the rubric tree shows, top to bottom.
+    QStringList ShownRubrics() const
+    {
+        QStringList rows;
+        for (const TGisTreeItem *node : panel->RubsTree()->Rows())
+            rows << node->Text();
+        return rows;
+    }
+
+    int ShownRubricRow(const QString &text) const { return static_cast<int>(ShownRubrics().indexOf(text)); }
+
+    // A wheel step over the rubric tree: down for a negative delta.
+    void WheelOnRubrics(int delta)
+    {
+        const QPointF at(40, 5);
+        QWheelEvent event(at, panel->RubsTree()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(panel->RubsTree(), &event);
     }
 
     void Search(int mode, const QString &text, const QString &house = QString())
@@ -311,6 +338,7 @@ TEST_F(PanelTest, TheRubricModeFiltersTheRubricListAndShowsItsTab)
 
     Search(4, u"апт"_s);
     EXPECT_EQ(RubricLines(), (QStringList{u"Медицина"_s, u"    Аптеки"_s}));
+    EXPECT_EQ(ShownRubrics(), (QStringList{u"Медицина"_s, u"Аптеки"_s})) << "the tree comes fully expanded";
     EXPECT_EQ(panel->ShownTab(), 0);
     EXPECT_EQ(panel->RubSrchEdit()->text(), u"апт"_s);
     EXPECT_EQ(changes, 0) << "the text reaches the rubric edit without a change of its own";
@@ -319,6 +347,9 @@ TEST_F(PanelTest, TheRubricModeFiltersTheRubricListAndShowsItsTab)
 
     Search(4, QString());
     EXPECT_EQ(RubricLines().size(), 8) << "an empty text lists every rubric";
+    EXPECT_EQ(ShownRubrics(), (QStringList{u"Кафедры и школы"_s, u"Школы"_s, u"Медицина"_s, u"Аптеки"_s,
+                                           u"Больницы"_s, u"Питание"_s}))
+        << "expanded, as many as fit in the page";
 }
 
 TEST_F(PanelTest, TypingInTheRubricEditSearchesRubricsAndKeepsTheFocus)
@@ -405,15 +436,71 @@ TEST_F(PanelTest, ARubricLinkReplacesTheListAndThePreviousListBringsItBack)
 TEST_F(PanelTest, FocusingARubricListsItsEnterprises)
 {
     panel->BuildRubricTree(QString());
-    const int kafe = static_cast<int>(RubricLines().indexOf(u"    Кафе"_s));
-    panel->RubsTree()->setCurrentRow(kafe);
+    EXPECT_EQ(ShownRubrics(), (QStringList{u"Кафедры и школы"_s, u"Медицина"_s, u"Питание"_s}))
+        << "the first build shows the top rubrics collapsed, in name order";
+    EXPECT_TRUE(Names().isEmpty()) << "building lists nothing";
+
+    // A click on the state image of "Питание" opens it and lists its own enterprises (none).
+    const TRect image = panel->RubsTree()->Rows()[2]->ImgRect();
+    Click(panel->RubsTree(), QPoint(image.left + 3, image.top + 3));
+    EXPECT_EQ(ShownRubrics(),
+              (QStringList{u"Кафедры и школы"_s, u"Медицина"_s, u"Питание"_s, u"Кафе"_s, u"Рестораны"_s}));
+    EXPECT_TRUE(Names().isEmpty());
+    // A click on "Кафе", then the key down to "Рестораны".
+    const TRect kafe = panel->RubsTree()->Rows()[ShownRubricRow(u"Кафе"_s)]->ItemRect();
+    Click(panel->RubsTree(), QPoint(60, kafe.top + 5));
     EXPECT_EQ(Names(), (QStringList{u"Кафе «Ромашка»"_s, u"Кафе Лесное"_s}));
-    panel->RubsTree()->setCurrentRow(static_cast<int>(RubricLines().indexOf(u"    Аптеки"_s)));
-    EXPECT_EQ(Names(), QStringList{u"Аптека № 5"_s});
+    QTest::keyClick(panel->RubsTree(), Qt::Key_Down);
+    EXPECT_EQ(panel->RubsTree()->FocusedItem()->Text(), u"Рестораны"_s);
+    EXPECT_EQ(Names(), QStringList{u"Кафе «Ромашка»"_s});
     EXPECT_EQ(List()->History().size(), 2u);
-    // Rebuilding the list lists nothing by itself.
+    panel->ListPrev();
+    EXPECT_EQ(Names(), (QStringList{u"Кафе «Ромашка»"_s, u"Кафе Лесное"_s}));
+
+    // Rebuilding the tree lists nothing by itself.
     panel->BuildRubricTree(u"школ"_s);
-    EXPECT_EQ(Names(), QStringList{u"Аптека № 5"_s});
+    EXPECT_EQ(ShownRubrics(), QStringList{u"Кафедры и школы"_s});
+    EXPECT_EQ(Names(), (QStringList{u"Кафе «Ромашка»"_s, u"Кафе Лесное"_s}));
+}
+
+TEST_F(PanelTest, ATopRubricListsTheEnterprisesLinkedToItselfOnly)
+{
+    db.execute(u"insert into PRED_RUBS (GIS_PRED_CODE, RUB_CODE, RUB_POS) values (3, 2, 1)"_s);
+    panel->BuildRubricTree(QString());
+    QTest::keyClick(panel->RubsTree(), Qt::Key_Down);
+    ASSERT_EQ(panel->RubsTree()->FocusedItem()->Text(), u"Медицина"_s);
+    EXPECT_EQ(Names(), QStringList{u"Банк \"Надёжный\""_s}) << "not the pharmacy of its sub-rubric";
+}
+
+TEST_F(PanelTest, EveryWheelStepOverTheRubricsListsTheNextRubricAsANewList)
+{
+    db.execute(u"insert into PRED_RUBS (GIS_PRED_CODE, RUB_CODE, RUB_POS) values (3, 2, 1)"_s);
+    Search(4, QString());
+    ASSERT_EQ(RubricLines().size(), 8);
+    // Each step down: the focused rubric and the list it gives (rubrics without enterprises empty
+    // the list and add no entry).
+    const std::vector<std::pair<QString, QStringList>> steps{
+        {u"Школы"_s, {}},
+        {u"Медицина"_s, {u"Банк \"Надёжный\""_s}},
+        {u"Аптеки"_s, {u"Аптека № 5"_s}},
+        {u"Больницы"_s, {}},
+        {u"Питание"_s, {}},
+        {u"Кафе"_s, {u"Кафе «Ромашка»"_s, u"Кафе Лесное"_s}},
+        {u"Рестораны"_s, {u"Кафе «Ромашка»"_s}},
+    };
+    size_t entries = 0;
+    for (const auto &[rubric, names] : steps) {
+        WheelOnRubrics(-120);
+        EXPECT_EQ(panel->RubsTree()->FocusedItem()->Text(), rubric);
+        EXPECT_EQ(Names(), names) << rubric.toStdString();
+        entries += names.isEmpty() ? 0 : 1;
+        EXPECT_EQ(List()->History().size(), entries) << rubric.toStdString();
+    }
+    // The last rubric is on screen: the rows scrolled to follow the focus.
+    EXPECT_EQ(ShownRubrics().last(), u"Рестораны"_s);
+    WheelOnRubrics(120);
+    EXPECT_EQ(panel->RubsTree()->FocusedItem()->Text(), u"Кафе"_s);
+    EXPECT_EQ(List()->History().size(), entries + 1);
 }
 
 TEST_F(PanelTest, PartsOfACardOpenTheArticleTheSiteAndTheMail)

@@ -2,11 +2,11 @@
 #include "db/Query.h"
 #include "directory/DirectoryPanel.h"
 #include "directory/GisPanels.h"
+#include "forms/GisTreeView.h"
 #include "forms/PictureButton.h"
 #include "tools/gencity/CityGenerator.h"
 #include "tools/gencity/DatabaseWriter.h"
 
-#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -108,6 +108,20 @@ protected:
         return names;
     }
 
+    // Every node of the rubric tree (top rubrics and sub-rubrics), shown or not.
+    QStringList RubricNodes() const
+    {
+        QStringList names;
+        if (const TGisTreeItem *root = Panel()->RubsTree()->Root()) {
+            for (const auto &top : root->Items()) {
+                names << top->Text();
+                for (const auto &sub : top->Items())
+                    names << sub->Text();
+            }
+        }
+        return names;
+    }
+
     QPoint RowPoint(int item, GisResultRectType part, QPoint offset = QPoint(2, 0)) const
     {
         const TRect &r = List()->Items()[static_cast<size_t>(item)].Rects[part];
@@ -173,17 +187,56 @@ TEST_F(DirectoryWindowTest, EachSearchModeFindsItsRowsWithRealInput)
     Search(4, Word(rubric));
     ASSERT_TRUE(WaitUntil([this] { return Panel()->ShownTab() == 0; }));
     EXPECT_EQ(Panel()->RubSrchEdit()->text(), Word(rubric));
-    QStringList rubrics;
-    for (int i = 0; i < Panel()->RubsTree()->count(); ++i)
-        rubrics << Panel()->RubsTree()->item(i)->text().trimmed();
+    const QStringList rubrics = RubricNodes();
     EXPECT_TRUE(rubrics.contains(rubric)) << rubrics.join(u" | "_s).toStdString();
     EXPECT_EQ(Names(), before) << "the result list stays";
 
     // Typing in the rubric edit searches as it goes and keeps the keys.
     Type(Panel()->RubSrchEdit(), u"яяя"_s);
-    EXPECT_EQ(Panel()->RubsTree()->count(), 0);
+    EXPECT_TRUE(RubricNodes().isEmpty());
     EXPECT_TRUE(Panel()->RubSrchEdit()->hasFocus());
     EXPECT_EQ(Panel()->SearchTextEdit()->text(), u"яяя"_s);
+}
+
+TEST_F(DirectoryWindowTest, TheRubricTreeFiltersAsYouTypeAndASubRubricClickedListsItsEnterprises)
+{
+    Open();
+    // A sub-rubric with enterprises, and how many.
+    const QStringList sub = Row(u"select first 1 s.RUB_NAME, s.RUB_CODE, t.RUB_NAME from RUB_SPR s "
+                                u"join RUB_SPR t on t.RUB_CODE = s.RUB_OWNER "
+                                u"where exists(select * from PRED_RUBS r where r.RUB_CODE = s.RUB_CODE) "
+                                u"order by s.RUB_CODE"_s);
+    ASSERT_EQ(sub.size(), 3);
+    const int enterprises = Value(u"select count(*) from PRED_RUBS where RUB_CODE = "_s + sub[1]).toInt();
+    ASSERT_GT(enterprises, 0);
+    TGisTreeView *tree = Panel()->RubsTree();
+    ASSERT_EQ(Panel()->ShownTab(), 0);
+    EXPECT_FALSE(tree->Rows().isEmpty()) << "the tree is built at start";
+    EXPECT_FALSE(tree->Root()->Item(0)->Expanded());
+
+    Type(Panel()->RubSrchEdit(), Word(sub[0]));
+    ASSERT_TRUE(WaitUntil([&] { return RubricNodes().contains(sub[0]); }));
+    // Filtered and fully expanded: the sub-rubric is below its top rubric on screen.
+    const auto shownRow = [tree](const QString &text) {
+        for (int i = 0; i < tree->RowCount(); ++i) {
+            if (tree->Rows()[i]->Text() == text)
+                return i;
+        }
+        return -1;
+    };
+    const int row = shownRow(sub[0]);
+    ASSERT_GE(row, 0);
+    EXPECT_GE(row, 1);
+    EXPECT_LT(shownRow(sub[2]), row);
+    EXPECT_TRUE(Panel()->RubSrchEdit()->hasFocus());
+
+    const size_t entries = List()->History().size();
+    const TRect place = tree->Rows()[row]->ItemRect();
+    ClickAt(Global(tree, QPoint(60, (place.top + place.bottom) / 2)));
+    ASSERT_TRUE(WaitUntil([&] { return List()->History().size() == entries + 1; }));
+    EXPECT_EQ(tree->FocusedItem()->Text(), sub[0]);
+    EXPECT_EQ(List()->ItemCount(), enterprises);
+    EXPECT_EQ(Panel()->PaintBoxPredsCaption(), u"Список предприятий"_s);
 }
 
 TEST_F(DirectoryWindowTest, ACardOpensARubricLinkReplacesTheListAndThePreviousListComesBack)
