@@ -631,7 +631,7 @@ void TMainForm::SetupMapStep()
     info.LoadStartMs = MapLoadStartMs();
     info.LoadEndMs = MapLoadEndMs();
     m_mapView->SetupMap(info);
-    // The transport tree is built here once the directory has it.
+    m_panelInfo->BuildTransportTree();
 }
 
 void TMainForm::RebuildRouteStops()
