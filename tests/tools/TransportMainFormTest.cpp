@@ -1,7 +1,6 @@
 // The transport page, route rows and the route-stop rebuild in the real main window over the demo
 // city that the city generator writes.
 
-#include "MainFormFixture.h"
 #include "base/StartupLog.h"
 #include "directory/DirectoryPanel.h"
 #include "directory/GisObjList.h"
@@ -11,6 +10,7 @@
 #include "map/GisGeometry.h"
 #include "map/GisObjectKinds.h"
 #include "map/TransInfo.h"
+#include "tests/app/MainFormFixture.h"
 #include "tools/gencity/CityGenerator.h"
 #include "tools/gencity/DatabaseWriter.h"
 
