@@ -219,6 +219,15 @@ TEST_F(TreeViewTest, ExpandingShowsTheChildrenThatFitAndCollapsingHidesThem)
         EXPECT_TRUE(Node(top)->Expanded()) << top.toStdString();
 }
 
+TEST_F(TreeViewTest, CollapsingTheParentOfTheFirstRowShowsTheParentInstead)
+{
+    view->ScrollToItem(Node(u"A2"_s));
+    ASSERT_EQ(RowTexts(), u"A2 A3 B C"_s);
+    Node(u"A"_s)->SetExpanded(false);
+    EXPECT_EQ(RowTexts(), u"A B C D"_s);
+    EXPECT_TRUE(Node(u"A2"_s)->ItemRect().isEmpty());
+}
+
 TEST_F(TreeViewTest, DisplayOrderWalksExpandedNodesOnlyOnBothSides)
 {
     // A third level: B2 gets children, B stays expanded while B3 (a leaf) is last.

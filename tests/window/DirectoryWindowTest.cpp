@@ -9,6 +9,7 @@
 
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -237,6 +238,19 @@ TEST_F(DirectoryWindowTest, TheRubricTreeFiltersAsYouTypeAndASubRubricClickedLis
     EXPECT_EQ(tree->FocusedItem()->Text(), sub[0]);
     EXPECT_EQ(List()->ItemCount(), enterprises);
     EXPECT_EQ(Panel()->PaintBoxPredsCaption(), u"Список предприятий"_s);
+
+    // A double click on the top rubric's text closes it: one toggle, the focus on it.
+    const int top = shownRow(sub[2]);
+    ASSERT_GE(top, 0);
+    TGisTreeItem *topNode = tree->Rows()[top];
+    ASSERT_TRUE(topNode->Expanded());
+    const TRect topPlace = topNode->ItemRect();
+    PointerTo(Global(tree, QPoint(60, (topPlace.top + topPlace.bottom) / 2)));
+    Xdo({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s});
+    ASSERT_TRUE(WaitUntil([topNode] { return !topNode->Expanded(); }));
+    QTest::qWait(300);
+    EXPECT_FALSE(topNode->Expanded());
+    EXPECT_EQ(tree->FocusedItem(), topNode);
 }
 
 TEST_F(DirectoryWindowTest, ACardOpensARubricLinkReplacesTheListAndThePreviousListComesBack)
