@@ -27,6 +27,7 @@
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
 #include "mapdata/GisLoader.h"
+#include "mapdata/RouteStopRebuild.h"
 #include "mapdata/TData.h"
 #include "mapdata/UserDat.h"
 #include "view/Cursors.h"
@@ -478,6 +479,7 @@ void TMainForm::ConnectCommands()
 
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
+    connect(m_mapView, &TMapView::RebuildRouteStopsRequested, this, &TMainForm::RebuildRouteStops);
 }
 
 QAction *TMainForm::Action(const QString &name) const
@@ -671,7 +673,22 @@ void TMainForm::SetupMapStep()
     info.LoadStartMs = MapLoadStartMs();
     info.LoadEndMs = MapLoadEndMs();
     m_mapView->SetupMap(info);
-    // The transport tree is built here once the directory has it.
+    m_panelInfo->BuildTransportTree();
+}
+
+void TMainForm::RebuildRouteStops()
+{
+    TGisProject *project = m_mapView->Project();
+    if (!project)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ::RebuildRouteStops(project, m_data, TTransInfo::Instance());
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception &error) {
+        QApplication::restoreOverrideCursor();
+        ShowErrorBox(this, ExceptionMessage(error));
+    }
 }
 
 void TMainForm::PlaceWindow(const QRect &screen)

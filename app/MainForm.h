@@ -115,6 +115,8 @@ public:
     TPrintMap &Printing() const { return *m_printMap; }
     // The user data file's current user layer code (-1 while none was read).
     int UserLayerCode() const { return m_userLayerCode; }
+    // The developer chord's F3: the route-to-stop links rewritten from the map's geometry.
+    void RebuildRouteStops();
 
 Q_SIGNALS:
     // The window has closed (the placement is written); the program ends.
