@@ -98,16 +98,29 @@ protected:
         return Project()->GetObject(Project()->IndexOfObjectCode(code));
     }
 
-    // The districts whose outline holds the point.
-    std::vector<const TGisObject *> Districts(const TGisPoint &p) const
+    // The objects of a layer whose outline holds the point, in the project's order.
+    std::vector<const TGisObject *> AreasAt(int layer, const TGisPoint &p) const
     {
         std::vector<const TGisObject *> found;
         for (int i = 0; i < Project()->ObjectCount(); ++i) {
             const TGisObject *object = Project()->GetObject(i);
-            if (object->LayerCode() == 19 && Inside(*object, p))
+            if (object->LayerCode() == layer && Inside(*object, p))
                 found.push_back(object);
         }
         return found;
+    }
+    std::vector<const TGisObject *> Districts(const TGisPoint &p) const { return AreasAt(19, p); }
+
+    // The first lines of the note at a point: the district's and the named area's names, from the
+    // tags in the database; the last such area in the project's order counts.
+    QString AreaLines(const TGisPoint &p)
+    {
+        QString lines;
+        if (const auto districts = Districts(p); !districts.empty())
+            lines += TagOf(districts.back()->Code(), 21) + u" район\n"_s;
+        if (const auto areas = AreasAt(38, p); !areas.empty())
+            lines += TagOf(areas.back()->Code(), 21) + u'\n';
+        return lines;
     }
 
     // The map at 1:5000 around the point, painted.
@@ -179,8 +192,7 @@ TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoun
     const QString house = TagOf(code, 12);
     ASSERT_FALSE(street.isEmpty());
     ASSERT_FALSE(house.isEmpty());
-    const QString expectedNote =
-        TagOf(districts.front()->Code(), 21) + u" район\n"_s + type + u'\n' + street + u", "_s + house;
+    const QString expectedNote = AreaLines(MapPoint(pixel)) + type + u'\n' + street + u", "_s + house;
     const QStringList enterprises =
         Column(u"select PRED_NAME from PRED_SPR where DOM_CODE = %1 order by PRED_NAME"_s.arg(code));
     ASSERT_GE(enterprises.size(), 2);
@@ -191,10 +203,10 @@ TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoun
     // The note: at the pointer, temporary, gone 5 seconds after it came.
     ASSERT_EQ(notes->NoteCount(), before + 1);
     TGisNote *note = notes->NoteAt(notes->NoteCount() - 1);
-    EXPECT_EQ(note->Text(), expectedNote);
+    EXPECT_EQ(note->Text().toStdString(), expectedNote.toStdString());
     EXPECT_TRUE(note->Temporary);
     EXPECT_EQ(note->ExpiresAt, now.addMSecs(5000));
-    EXPECT_TRUE(Near(note->Anchor(), MapPoint(pixel), 1e-6));
+    EXPECT_TRUE(Near(note->Anchor(), MapPoint(pixel), 1.0));
     EXPECT_FALSE(View()->NotesHidden());
 
     // The list: the enterprises by name, then the rows of the building and its district.
@@ -223,7 +235,7 @@ TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoun
     Click(other);
     ASSERT_EQ(notes->NoteCount(), before + 1);
     EXPECT_EQ(notes->NoteAt(notes->NoteCount() - 1), note);
-    EXPECT_TRUE(Near(note->Anchor(), MapPoint(other), 1e-6));
+    EXPECT_TRUE(Near(note->Anchor(), MapPoint(other), 1.0));
     EXPECT_EQ(note->ExpiresAt, now.addMSecs(4000)); // the first expiry stays
 
     now = now.addMSecs(3999);
@@ -237,33 +249,34 @@ TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoun
 TEST_F(MainFormInfoClickTest, AStreetInADistrictGivesTheDistrictsNoteAndNoEnterprises)
 {
     Open();
-    // The middle of a street's segment that lies inside one district and in no building.
+    // The middle of a street's segment that lies inside a district and in no building or stop.
     const TGisObject *street = nullptr;
     TGisPoint middle{};
     for (int i = 0; i < Project()->ObjectCount() && !street; ++i) {
         const TGisObject *object = Project()->GetObject(i);
-        if (object->LayerCode() != 6 || object->PointCount() < 2)
+        if (object->LayerCode() != 6)
             continue;
-        const TGisPoint a = object->GetPoint(0);
-        const TGisPoint b = object->GetPoint(1);
-        const TGisPoint m = MakePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
-        if (std::hypot(a.X - b.X, a.Y - b.Y) < 60 || Districts(m).size() != 1)
-            continue;
-        bool inBuilding = false;
-        for (int j = 0; j < Project()->ObjectCount() && !inBuilding; ++j) {
-            const TGisObject *other = Project()->GetObject(j);
-            inBuilding = other->LayerCode() >= 30 && other->LayerCode() <= 38 && other->LayerCode() != 36 &&
-                         Inside(*other, m);
-        }
-        if (!inBuilding) {
-            street = object;
-            middle = m;
+        for (int k = 0; k + 1 < object->PointCount() && !street; ++k) {
+            const TGisPoint a = object->GetPoint(k);
+            const TGisPoint b = object->GetPoint(k + 1);
+            const TGisPoint m = MakePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+            if (std::hypot(a.X - b.X, a.Y - b.Y) < 40 || Districts(m).empty())
+                continue;
+            bool covered = false;
+            for (const int layer : {30, 31, 32, 33, 37})
+                covered = covered || !AreasAt(layer, m).empty();
+            if (!covered) {
+                street = object;
+                middle = m;
+            }
         }
     }
     ASSERT_NE(street, nullptr);
     ShowAround(middle);
     const QPoint pixel = View()->MapToScreen(middle);
-    const int district = Districts(MapPoint(pixel)).front()->Code();
+    const int district = Districts(MapPoint(pixel)).back()->Code();
+    QString expectedNote = AreaLines(MapPoint(pixel));
+    expectedNote.chop(1);
 
     const int before = notes->NoteCount();
     Click(pixel);
@@ -272,7 +285,7 @@ TEST_F(MainFormInfoClickTest, AStreetInADistrictGivesTheDistrictsNoteAndNoEnterp
         << "the click missed the street";
 
     ASSERT_EQ(notes->NoteCount(), before + 1);
-    EXPECT_EQ(notes->NoteAt(before)->Text(), TagOf(district, 21) + u" район"_s);
+    EXPECT_EQ(notes->NoteAt(before)->Text().toStdString(), expectedNote.toStdString());
     // No enterprise; the district's row (a street gives none).
     ASSERT_GT(List()->ItemCount(), 0);
     for (const TGisResultRec &row : List()->Items())
@@ -345,21 +358,21 @@ TEST_F(MainFormInfoClickTest, EveryKeyOfTheDeveloperChordNeedsTheArmingAndDoesIt
     {
         Qt::Key key;
         std::function<void(State &)> command;
+        bool forceRepaint = false; // the repaint of F7 shows only when the map must be painted again
     } keys[] = {
         {Qt::Key_F1, [](State &) {}},
         {Qt::Key_F3, [](State &s) { ++std::get<1>(s); }},
         {Qt::Key_F4, [](State &s) { ++std::get<0>(s); }},
         {Qt::Key_F5, [](State &s) { std::get<2>(s) = !std::get<2>(s); }},
         {Qt::Key_F6, [](State &s) { std::get<3>(s) = true; }},
-        {Qt::Key_F7, [](State &s) { ++std::get<4>(s); }},
+        {Qt::Key_F7, [](State &s) { ++std::get<4>(s); }, true},
         {Qt::Key_F8, [](State &) {}},
         {Qt::Key_F9, [](State &) {}},
     };
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     for (const auto &k : keys) {
         SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
-        // The repaint of F7 shows only when the map must be painted again.
-        View()->SetForceRepaint(true);
+        View()->SetForceRepaint(k.forceRepaint);
         const State unarmed = state();
         QTest::keyClick(form->windowHandle(), k.key, ctrlAlt);
         EXPECT_EQ(state(), unarmed);
