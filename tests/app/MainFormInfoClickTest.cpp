@@ -44,6 +44,22 @@ bool Inside(const TGisObject &object, const TGisPoint &p)
     return Outline(object).containsPoint(QPointF(p.Y, p.X), Qt::OddEvenFill);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 class MainFormInfoClickTest : public apptest::MainFormTest
 {
 protected:
@@ -308,6 +324,8 @@ TEST_F(MainFormInfoClickTest, PicksWithCtrlOrShiftFillTheSelectionWindowAndEmpty
         form->DirectoryPanel()->LoadStartList();
         ASSERT_GT(List()->ItemCount(), 0);
         const int before = notes->NoteCount();
+        QCoreApplication::processEvents();
+        PaintCounter listPaints(List());
 
         Click(pixel, modifiers);
 
@@ -322,6 +340,8 @@ TEST_F(MainFormInfoClickTest, PicksWithCtrlOrShiftFillTheSelectionWindowAndEmpty
         // No note and no enterprises: the main list was emptied.
         EXPECT_EQ(notes->NoteCount(), before);
         EXPECT_EQ(List()->ItemCount(), 0);
+        // The emptied list is painted again: its former rows leave the screen.
+        EXPECT_GT(listPaints.count, 0);
     }
 
     // A plain click where nothing lies closes the window and leaves the list empty.
