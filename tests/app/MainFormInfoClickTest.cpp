@@ -1,20 +1,16 @@
-// The select tool's click on the main window over the small demo city: the description note of the
-// place, a building's enterprises and the found objects in the result list, the selection window
-// for picks with Ctrl or Shift, and the keys of the developer chord.
+// The select tool's click on the main window over a small city with a directory: the description
+// note of the place, a building's enterprises and the found objects in the result list, the
+// selection window for picks with Ctrl or Shift, and the keys of the developer chord.
 
 #include "MainFormFixture.h"
 #include "app/MainOverlayCommands.h"
-#include "db/Query.h"
 #include "directory/DirectoryPanel.h"
 #include "directory/GisObjList.h"
 #include "directory/SelObjForm.h"
 #include "map/GisObjectKinds.h"
-#include "tools/gencity/CityGenerator.h"
-#include "tools/gencity/DatabaseWriter.h"
 #include "view/GisNotes.h"
 
 #include <QLabel>
-#include <QPolygonF>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -26,22 +22,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QPolygonF Outline(const TGisObject &object)
-{
-    QPolygonF polygon;
-    for (const TGisPoint &p : object.Points())
-        polygon << QPointF(p.Y, p.X);
-    return polygon;
-}
-
 bool Near(const TGisPoint &a, const TGisPoint &b, double tolerance)
 {
     return std::abs(a.X - b.X) <= tolerance && std::abs(a.Y - b.Y) <= tolerance;
-}
-
-bool Inside(const TGisObject &object, const TGisPoint &p)
-{
-    return Outline(object).containsPoint(QPointF(p.Y, p.X), Qt::OddEvenFill);
 }
 
 // Counts the paint events of a widget.
@@ -60,13 +43,47 @@ protected:
     }
 };
 
+// Two districts side by side, split at horizontal 2500: Центральный (100) to the west, Заводской (101)
+// to the east; the named area Парк Победы (110) in the north-west; Садовая street (10) a strip
+// along vertical 4000; a residential building (20, "12а") in the park with two enterprises and a
+// non-residential one (21, no house number) in the east with one.
 class MainFormInfoClickTest : public apptest::MainFormTest
 {
 protected:
+    static constexpr int kResidential = 20;
+    static constexpr int kWorkshop = 21;
+    static constexpr int kStreet = 10;
+    static constexpr int kCentre = 100;
+    static constexpr int kFactory = 101;
+
     void WriteCity(test::TempDatabase &target) override
     {
-        gencity::DatabaseWriter(gencity::generateCity(gencity::CitySize::Small, 1))
-            .write(target.connection());
+        test::MapDatabaseBuilder city({1000, 5000, 4000, 3000});
+        city.AddLayer(19, 1, 1);
+        city.AddLayer(38, 2, 1);
+        city.AddLayer(6, 3, 9);
+        city.AddLayer(31, 4, 1);
+        city.AddLayer(33, 5, 1);
+        city.AddObject(kCentre, 19, {{5000, 1000}, {5000, 2500}, {3000, 2500}, {3000, 1000}});
+        city.AddObject(kFactory, 19, {{5000, 2500}, {5000, 4000}, {3000, 4000}, {3000, 2500}});
+        city.AddObject(110, 38, {{4900, 1200}, {4900, 2000}, {4300, 2000}, {4300, 1200}});
+        city.AddObject(kStreet, 6, {{4020, 1000}, {4020, 4000}, {3980, 4000}, {3980, 1000}});
+        city.AddObject(kResidential, 31, {{4600, 1500}, {4600, 1700}, {4400, 1700}, {4400, 1500}});
+        city.AddObject(kWorkshop, 33, {{3600, 2600}, {3600, 2900}, {3300, 2900}, {3300, 2600}});
+        city.AddTag(kCentre, 21, u"Центральный"_s);
+        city.AddTag(kFactory, 21, u"Заводской"_s);
+        city.AddTag(110, 21, u"Парк Победы"_s);
+        city.AddTag(kStreet, 21, u"Садовая"_s);
+        city.AddTag(kResidential, 13, u"ул. Садовая"_s);
+        city.AddTag(kResidential, 12, u"12а"_s);
+        city.AddTag(kWorkshop, 13, u"ул. Садовая"_s);
+        city.Write(target.connection());
+        target.execute(QStringList{
+            u"insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME, DOM_CODE) values (1, 'Кафе «Ромашка»', 20)"_s,
+            u"insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME, DOM_CODE) values (2, 'Аптека № 5', 20)"_s,
+            u"insert into PRED_SPR (GIS_PRED_CODE, PRED_NAME, DOM_CODE) values (3, 'Склад', 21)"_s,
+            u"insert into PRED_INFO (GIS_PRED_CODE, IN_START_LIST) values (3, 1)"_s,
+        });
     }
 
     void Open()
@@ -88,65 +105,15 @@ protected:
         apptest::MainFormTest::TearDown();
     }
 
-    QStringList Column(const QString &sql)
-    {
-        db::Query query(database.connection(), database.transaction());
-        query.setSql(sql);
-        query.open();
-        QStringList values;
-        for (bool row = query.first(); row; row = query.next())
-            values << query.field(0).asString().trimmed();
-        return values;
-    }
-    QString Value(const QString &sql)
-    {
-        const QStringList values = Column(sql);
-        return values.isEmpty() ? QString() : values.first();
-    }
-    QString TagOf(int code, int tag)
-    {
-        return Value(
-            u"select TA_VALUE from OBJ_TAGS where OBJ_CODE = %1 and TA_CODE = %2"_s.arg(code).arg(tag));
-    }
-
-    TGisObject *ObjectOfCode(int code) const
-    {
-        return Project()->GetObject(Project()->IndexOfObjectCode(code));
-    }
-
-    // The objects of a layer whose outline holds the point, in the project's order.
-    std::vector<const TGisObject *> AreasAt(int layer, const TGisPoint &p) const
-    {
-        std::vector<const TGisObject *> found;
-        for (int i = 0; i < Project()->ObjectCount(); ++i) {
-            const TGisObject *object = Project()->GetObject(i);
-            if (object->LayerCode() == layer && Inside(*object, p))
-                found.push_back(object);
-        }
-        return found;
-    }
-    std::vector<const TGisObject *> Districts(const TGisPoint &p) const { return AreasAt(19, p); }
-
-    // The first lines of the note at a point: the district's and the named area's names, from the
-    // tags in the database; the last such area in the project's order counts.
-    QString AreaLines(const TGisPoint &p)
-    {
-        QString lines;
-        if (const auto districts = Districts(p); !districts.empty())
-            lines += TagOf(districts.back()->Code(), 21) + u" район\n"_s;
-        if (const auto areas = AreasAt(38, p); !areas.empty())
-            lines += TagOf(areas.back()->Code(), 21) + u'\n';
-        return lines;
-    }
-
-    // The map at 1:5000 around the point, painted.
-    void ShowAround(const TGisPoint &centre)
+    // The map at 1:5000 around the point, painted; the pixel of the point.
+    QPoint ShowAround(const TGisPoint &centre)
     {
         Project()->SetBusy(true);
         View()->SetScale(5000);
         View()->SetCenter(centre);
         Project()->SetBusy(false);
         View()->RedrawMap();
+        return View()->MapToScreen(centre);
     }
 
     // A left click of the select tool at a pixel of the map, the pointer moved there first.
@@ -158,24 +125,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // A building with at least two enterprises, shown around its label point; the pixel of that point.
-    QPoint ShowBusyBuilding()
-    {
-        const QString code =
-            Value(u"select first 1 p.DOM_CODE from PRED_SPR p join OBJECTS o on o.OBJ_CODE = p.DOM_CODE "
-                  u"where o.LA_CODE between 30 and 33 group by p.DOM_CODE having count(*) >= 2 "
-                  u"order by count(*) desc, p.DOM_CODE"_s);
-        building = ObjectOfCode(code.toInt());
-        if (!building)
-            return QPoint();
-        const TGisPoint label = static_cast<const TGisZdanie *>(building)->GetLabelPoint();
-        ShowAround(label);
-        return View()->MapToScreen(label);
-    }
-
     TGisPoint MapPoint(QPoint pixel) const { return View()->ScreenToMap(pixel.x(), pixel.y()); }
 
-    std::vector<int> RowCodes(const TGisObjList &list, int from = 0) const
+    static std::vector<int> RowCodes(const TGisObjList &list, int from = 0)
     {
         std::vector<int> codes;
         for (int i = from; i < list.ItemCount(); ++i)
@@ -186,71 +138,84 @@ protected:
     {
         return std::find(codes.begin(), codes.end(), code) != codes.end();
     }
+    static QStringList Names(const TGisObjList &list, int count)
+    {
+        QStringList names;
+        for (int i = 0; i < std::min(count, list.ItemCount()); ++i)
+            names << list.Items()[static_cast<size_t>(i)].Name.trimmed();
+        return names;
+    }
 
     TGisObjList *List() const { return form->DirectoryPanel()->ResGrid(); }
 
     TGisNotes *notes = nullptr;
-    TGisObject *building = nullptr;
     QDateTime now = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
 };
 
 TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoundObjects)
 {
     Open();
-    const QPoint pixel = ShowBusyBuilding();
-    ASSERT_NE(building, nullptr);
-    const int code = building->Code();
-    const auto districts = Districts(MapPoint(pixel));
-    ASSERT_EQ(districts.size(), 1u);
-    const int layer = building->LayerCode();
-    const QString type = layer == 30 ? u"Здание"_s : layer == 33 ? u"Нежилое здание"_s : u"Жилое здание"_s;
-    const QString street = TagOf(code, 13);
-    const QString house = TagOf(code, 12);
-    ASSERT_FALSE(street.isEmpty());
-    ASSERT_FALSE(house.isEmpty());
-    const QString expectedNote = AreaLines(MapPoint(pixel)) + type + u'\n' + street + u", "_s + house;
-    const QStringList enterprises =
-        Column(u"select PRED_NAME from PRED_SPR where DOM_CODE = %1 order by PRED_NAME"_s.arg(code));
-    ASSERT_GE(enterprises.size(), 2);
+    const struct
+    {
+        int building;
+        TGisPoint at;
+        const char16_t *note;
+        QStringList enterprises;
+        int district;
+    } cases[] = {
+        {kResidential,
+         MakePoint(4500, 1600),
+         u"Центральный район\nПарк Победы\nЖилое здание\nул. Садовая, 12а",
+         {u"Аптека № 5"_s, u"Кафе «Ромашка»"_s},
+         kCentre},
+        {kWorkshop,
+         MakePoint(3450, 2750),
+         u"Заводской район\nНежилое здание\nул. Садовая",
+         {u"Склад"_s},
+         kFactory},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.building);
+        const QPoint pixel = ShowAround(c.at);
+        const int before = notes->NoteCount();
+        Click(pixel);
 
-    const int before = notes->NoteCount();
-    Click(pixel);
+        // The note: at the pointer, temporary, gone 5 seconds after it came.
+        ASSERT_EQ(notes->NoteCount(), before + 1);
+        TGisNote *note = notes->NoteAt(notes->NoteCount() - 1);
+        EXPECT_EQ(note->Text().toStdString(), QString::fromUtf16(c.note).toStdString());
+        EXPECT_TRUE(note->Temporary);
+        EXPECT_EQ(note->ExpiresAt, now.addMSecs(5000));
+        EXPECT_TRUE(Near(note->Anchor(), MapPoint(pixel), 1.0));
+        EXPECT_FALSE(View()->NotesHidden());
 
-    // The note: at the pointer, temporary, gone 5 seconds after it came.
-    ASSERT_EQ(notes->NoteCount(), before + 1);
-    TGisNote *note = notes->NoteAt(notes->NoteCount() - 1);
-    EXPECT_EQ(note->Text().toStdString(), expectedNote.toStdString());
-    EXPECT_TRUE(note->Temporary);
-    EXPECT_EQ(note->ExpiresAt, now.addMSecs(5000));
-    EXPECT_TRUE(Near(note->Anchor(), MapPoint(pixel), 1.0));
-    EXPECT_FALSE(View()->NotesHidden());
-
-    // The list: the enterprises by name, then the rows of the building and its district.
-    ASSERT_GT(List()->ItemCount(), enterprises.size());
-    for (qsizetype i = 0; i < enterprises.size(); ++i) {
-        const TGisResultRec &row = List()->Items()[static_cast<size_t>(i)];
-        EXPECT_EQ(row.Kind, rkPred) << i;
-        EXPECT_EQ(row.Name.trimmed(), enterprises[i]) << i;
-        EXPECT_EQ(row.ObjCode, code) << i;
-    }
-    const std::vector<int> found = RowCodes(*List(), static_cast<int>(enterprises.size()));
-    EXPECT_TRUE(Has(found, code));
-    EXPECT_TRUE(Has(found, districts.front()->Code()));
-    EXPECT_EQ(List()->Items()[static_cast<size_t>(enterprises.size())].Kind != rkPred, true);
-
-    // A second click elsewhere on the building moves the same note there.
-    QPoint other;
-    for (const QPoint step : {QPoint(3, 2), QPoint(-3, 2), QPoint(3, -2), QPoint(-3, -2)}) {
-        if (Inside(*building, MapPoint(pixel + step))) {
-            other = pixel + step;
-            break;
+        // The list: the enterprises by name, then the rows of the building and its district.
+        const int count = static_cast<int>(c.enterprises.size());
+        EXPECT_EQ(Names(*List(), count), c.enterprises);
+        for (int i = 0; i < count && i < List()->ItemCount(); ++i) {
+            EXPECT_EQ(List()->Items()[static_cast<size_t>(i)].Kind, rkPred) << i;
+            EXPECT_EQ(List()->Items()[static_cast<size_t>(i)].ObjCode, c.building) << i;
         }
+        const std::vector<int> found = RowCodes(*List(), count);
+        EXPECT_TRUE(Has(found, c.building));
+        EXPECT_TRUE(Has(found, c.district));
+        for (int i = count; i < List()->ItemCount(); ++i)
+            EXPECT_NE(List()->Items()[static_cast<size_t>(i)].Kind, rkPred) << i;
     }
-    ASSERT_FALSE(other.isNull()) << "no second point inside the building";
+
+    // A second click elsewhere on the residential building moves its note there.
+    const QPoint first = ShowAround(MakePoint(4500, 1600));
+    now = now.addMSecs(10000); // the notes of the clicks above are gone
+    notes->ExpireNotes();
+    const int before = notes->NoteCount();
+    Click(first);
+    ASSERT_EQ(notes->NoteCount(), before + 1);
+    TGisNote *note = notes->NoteAt(before);
+    const QPoint other = View()->MapToScreen(MakePoint(4450, 1520));
     now = now.addMSecs(1000);
     Click(other);
     ASSERT_EQ(notes->NoteCount(), before + 1);
-    EXPECT_EQ(notes->NoteAt(notes->NoteCount() - 1), note);
+    EXPECT_EQ(notes->NoteAt(before), note);
     EXPECT_TRUE(Near(note->Anchor(), MapPoint(other), 1.0));
     EXPECT_EQ(note->ExpiresAt, now.addMSecs(4000)); // the first expiry stays
 
@@ -265,57 +230,28 @@ TEST_F(MainFormInfoClickTest, ABuildingGivesItsPlaceNoteItsEnterprisesAndTheFoun
 TEST_F(MainFormInfoClickTest, AStreetInADistrictGivesTheDistrictsNoteAndNoEnterprises)
 {
     Open();
-    // The middle of a street's segment that lies inside a district and in no building or stop.
-    const TGisObject *street = nullptr;
-    TGisPoint middle{};
-    for (int i = 0; i < Project()->ObjectCount() && !street; ++i) {
-        const TGisObject *object = Project()->GetObject(i);
-        if (object->LayerCode() != 6)
-            continue;
-        for (int k = 0; k + 1 < object->PointCount() && !street; ++k) {
-            const TGisPoint a = object->GetPoint(k);
-            const TGisPoint b = object->GetPoint(k + 1);
-            const TGisPoint m = MakePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
-            if (std::hypot(a.X - b.X, a.Y - b.Y) < 40 || Districts(m).empty())
-                continue;
-            bool covered = false;
-            for (const int layer : {30, 31, 32, 33, 37})
-                covered = covered || !AreasAt(layer, m).empty();
-            if (!covered) {
-                street = object;
-                middle = m;
-            }
-        }
-    }
-    ASSERT_NE(street, nullptr);
-    ShowAround(middle);
-    const QPoint pixel = View()->MapToScreen(middle);
-    const int district = Districts(MapPoint(pixel)).back()->Code();
-    QString expectedNote = AreaLines(MapPoint(pixel));
-    expectedNote.chop(1);
-
+    const QPoint pixel = ShowAround(MakePoint(4000, 3200));
     const int before = notes->NoteCount();
     Click(pixel);
     const auto &found = Project()->FoundObjects();
-    ASSERT_TRUE(std::find(found.begin(), found.end(), street) != found.end())
-        << "the click missed the street";
+    ASSERT_TRUE(std::any_of(found.begin(), found.end(), [](const TGisObject *o) {
+        return o->Code() == kStreet;
+    })) << "the click missed the street";
 
     ASSERT_EQ(notes->NoteCount(), before + 1);
-    EXPECT_EQ(notes->NoteAt(before)->Text().toStdString(), expectedNote.toStdString());
+    EXPECT_EQ(notes->NoteAt(before)->Text().toStdString(), u"Заводской район"_s.toStdString());
     // No enterprise; the district's row (a street gives none).
     ASSERT_GT(List()->ItemCount(), 0);
     for (const TGisResultRec &row : List()->Items())
         EXPECT_NE(row.Kind, rkPred) << row.Name.toStdString();
-    EXPECT_TRUE(Has(RowCodes(*List()), district));
-    EXPECT_FALSE(Has(RowCodes(*List()), street->Code()));
+    EXPECT_TRUE(Has(RowCodes(*List()), kFactory));
+    EXPECT_FALSE(Has(RowCodes(*List()), kStreet));
 }
 
 TEST_F(MainFormInfoClickTest, PicksWithCtrlOrShiftFillTheSelectionWindowAndEmptyGroundClosesIt)
 {
     Open();
-    const QPoint pixel = ShowBusyBuilding();
-    ASSERT_NE(building, nullptr);
-    const int district = Districts(MapPoint(pixel)).front()->Code();
+    const QPoint pixel = ShowAround(MakePoint(4500, 1600));
     const Qt::KeyboardModifiers picks[] = {Qt::ControlModifier, Qt::ShiftModifier,
                                            Qt::ControlModifier | Qt::ShiftModifier};
     for (const Qt::KeyboardModifiers modifiers : picks) {
@@ -333,8 +269,8 @@ TEST_F(MainFormInfoClickTest, PicksWithCtrlOrShiftFillTheSelectionWindowAndEmpty
         ASSERT_NE(selection, nullptr);
         EXPECT_TRUE(selection->isVisible());
         const std::vector<int> codes = RowCodes(*selection->ResGrid());
-        EXPECT_TRUE(Has(codes, building->Code()));
-        EXPECT_TRUE(Has(codes, district));
+        EXPECT_TRUE(Has(codes, kResidential));
+        EXPECT_TRUE(Has(codes, kCentre));
         for (const TGisResultRec &row : selection->ResGrid()->Items())
             EXPECT_NE(row.Kind, rkPred);
         // No note and no enterprises: the main list was emptied.
@@ -345,11 +281,10 @@ TEST_F(MainFormInfoClickTest, PicksWithCtrlOrShiftFillTheSelectionWindowAndEmpty
     }
 
     // A plain click where nothing lies closes the window and leaves the list empty.
-    const TGisRect extent = Project()->Extent();
-    ShowAround(MakePoint(extent.TopLeft.X + 5000, extent.TopLeft.Y - 5000));
+    const QPoint outside = ShowAround(MakePoint(8000, 8000));
     const int before = notes->NoteCount();
     form->DirectoryPanel()->LoadStartList();
-    Click(View()->PaintBoxMain()->rect().center());
+    Click(outside);
     EXPECT_TRUE(Project()->FoundObjects().empty());
     EXPECT_EQ(TSelObjForm::Instance(), nullptr);
     EXPECT_EQ(List()->ItemCount(), 0);
