@@ -3,6 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/ErrorBox.h"
 #include "app/MainCommands.h"
+#include "app/MainInfoClick.h"
 #include "app/MainOverlayCommands.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
@@ -476,6 +477,8 @@ void TMainForm::ConnectCommands()
     m_overlayCommands = new TMainOverlayCommands(
         *m_mapView, *m_panelInfo, [this](const QString &name) { return Action(name); }, this);
     m_overlayCommands->ConnectCommands();
+    // The select tool's click: the place note, the building's enterprises, the selection window.
+    new TMainInfoClick(*m_mapView, *m_panelInfo, m_data, *m_overlayCommands, this);
 
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);

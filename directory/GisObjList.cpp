@@ -78,6 +78,8 @@ void TGisObjList::AddResults(const TGisResultArray &rows)
 void TGisObjList::ClearResults()
 {
     m_items.clear();
+    // The rows painted last must go from the screen also when no new rows follow.
+    update();
     Q_EMIT ItemsChanged();
 }
 
