@@ -38,3 +38,5 @@ int RunRender(const CliArguments &arguments);
 int RunExportGeoJson(const CliArguments &arguments);
 int RunSearch(const CliArguments &arguments);
 int RunList(const CliArguments &arguments);
+int RunRoutes(const CliArguments &arguments);
+int RunRebuildRouteStops(const CliArguments &arguments);

@@ -4,7 +4,7 @@
 
 std::span<const CliCommand> CliCommands()
 {
-    static const std::array<CliCommand, 5> commands{{
+    static const std::array<CliCommand, 7> commands{{
         {"dump",
          "[--db FILE]",
          "load the map as the program does and print it as JSON lines: a summary, every object, every route "
@@ -44,6 +44,21 @@ std::span<const CliCommand> CliCommands()
          {QStringLiteral("--db"), QStringLiteral("--rubric"), QStringLiteral("--building")},
          {QStringLiteral("--start")},
          &RunList},
+        {"routes",
+         "[--db FILE]",
+         "print the routes of the transport index in index order, one JSON object per line: code, kind, "
+         "number and the codes of the stops in route order, as the stored links give them",
+         {QStringLiteral("--db")},
+         {},
+         &RunRoutes},
+        {"rebuild-route-stops",
+         "[--db FILE] [--dry-run]",
+         "recompute every route's stops from the geometry as the developer chord's F3 does and print the "
+         "routes as \"routes\" does; without --dry-run also write them as the route-stop links and print "
+         "the counts",
+         {QStringLiteral("--db")},
+         {QStringLiteral("--dry-run")},
+         &RunRebuildRouteStops},
     }};
     return commands;
 }

@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 #include "CliOptions.h"
+#include "CliRouteLine.h"
 #include "db/DbError.h"
 #include "map/GisLayers.h"
 #include "map/GisObjectKinds.h"
@@ -73,26 +74,6 @@ QByteArray ObjectLine(int index, const TGisObject &object)
     return line;
 }
 
-QByteArray RouteLine(const TTransInfo &transport, const MarshRec &route)
-{
-    QByteArray line = "{\"route\":" + JsonNumber(route.Marsh->Code());
-    line += ",\"kind\":" + JsonString(transport.Kinds.value(route.KindIndex));
-    line += ",\"number\":" + JsonString(route.Marsh->GetNumberText());
-    line += ",\"stops\":[";
-    bool first = true;
-    for (int stop : route.OstIdx) {
-        const OstRec *record = transport.GetOst(stop);
-        if (!record || !record->Ost)
-            continue;
-        if (!first)
-            line += ',';
-        first = false;
-        line += JsonNumber(record->Ost->Code());
-    }
-    line += "]}";
-    return line;
-}
-
 } // namespace
 
 int RunDump(const CliArguments &arguments)
@@ -119,7 +100,7 @@ int RunDump(const CliArguments &arguments)
         if (!route.Marsh)
             continue;
         QByteArray line;
-        if (!Attempt(error, [&] { line = RouteLine(transport, route); }))
+        if (!Attempt(error, [&] { line = RouteJsonLine(transport, route); }))
             break;
         WriteJsonLine(line);
     }

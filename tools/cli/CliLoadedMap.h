@@ -22,6 +22,7 @@ public:
     int Load(const CliArguments &arguments);
 
     TGisProject &Project() { return m_project; }
+    TData &Data() { return m_data; }
 
 private:
     TData m_data;
