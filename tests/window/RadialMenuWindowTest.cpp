@@ -2,6 +2,9 @@
 #include "view/FlowerForm.h"
 #include "view/FlowerMenu.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 using wintest::RealMainWindowTest;
@@ -33,8 +36,27 @@ protected:
 TEST_F(RadialMenuWindowTest, ARealRightClickOpensTheMenuWhosePetalsHighlightAndRunTheirCommands)
 {
     Open();
+    // The screen around the map's centre before the menu opens.
+    const QRect square(MapCentre() - QPoint(66, 66), QSize(132, 132));
+    const auto shoot = [&square] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, square.x(), square.y(), 132, 132).toImage();
+    };
+    wintest::PointerTo(MapCentre());
+    wintest::Pause(300);
+    const QImage before = shoot();
     RightClickOnTheMap();
-    EXPECT_EQ(Flower()->geometry().center(), MapCentre() - QPoint(1, 1));
+    EXPECT_EQ(Flower()->geometry(), square);
+
+    // The window is shaped like the flower: its square's corners and the gap around the centre
+    // button still show the map; the buttons cover it.
+    wintest::Pause(300);
+    const QImage open = shoot();
+    for (const QPoint p : {QPoint(1, 1), QPoint(130, 1), QPoint(1, 130), QPoint(130, 130), QPoint(66, 47)})
+        EXPECT_EQ(open.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
+    int covered = 0;
+    for (const TFlowerCircle &c : Flower()->FlowerMenu()->Circles())
+        covered += open.pixel(c.X, c.Y + 10) != before.pixel(c.X, c.Y + 10) ? 1 : 0;
+    EXPECT_EQ(covered, 8);
 
     wintest::PointerTo(Petal(5) + QPoint(4, 4));
     EXPECT_TRUE(WaitUntil([this] { return Flower()->FlowerMenu()->ActiveItem() == 5; }));
