@@ -129,8 +129,7 @@ const QStringList &ToolCommandNames()
 
 const QStringList &InactiveCommandNames()
 {
-    static const QStringList names = {QStringLiteral("Action_Main_File_Print"),
-                                      QStringLiteral("Action_Params_Window")};
+    static const QStringList names = {QStringLiteral("Action_Params_Window")};
     return names;
 }
 

@@ -6,8 +6,10 @@
 #include "app/MainOverlayCommands.h"
 #include "app/MainPictures.h"
 #include "app/PageScroller.h"
+#include "app/PrintMap.h"
 #include "app/ProductInfo.h"
 #include "app/SplashForm.h"
+#include "app/Startup.h"
 #include "app/WindowPlacement.h"
 #include "base/MemoryStatus.h"
 #include "base/Settings.h"
@@ -25,7 +27,9 @@
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
 #include "mapdata/GisLoader.h"
+#include "mapdata/RouteStopRebuild.h"
 #include "mapdata/TData.h"
+#include "mapdata/UserDat.h"
 #include "view/Cursors.h"
 #include "view/FlowerForm.h"
 #include "view/GisLogos.h"
@@ -107,7 +111,7 @@ QString ExceptionMessage(const std::exception &error)
     if (const auto *settings = dynamic_cast<const SettingsError *>(&error))
         return settings->message();
     if (const auto *database = dynamic_cast<const db::Error *>(&error))
-        return database->message();
+        return database->userMessage();
     return QString::fromUtf8(error.what());
 }
 
@@ -177,6 +181,7 @@ TMainForm::TMainForm(TData &data, TDM &dm, QWidget *parent)
     colors.setColor(QPalette::Window, BackgroundColor);
     setPalette(colors);
 
+    m_printMap = std::make_unique<TPrintMap>();
     CreateActions();
     BuildLayout();
     ConnectCommands();
@@ -422,6 +427,7 @@ void TMainForm::ConnectCommands()
     on(u"Action_Help_Online", &TMainForm::Action_Help_OnlineExecute);
     on(u"Action_Main_About", &TMainForm::Action_Main_AboutExecute);
     on(u"Action_RightPanel_Switch", &TMainForm::Action_RightPanel_SwitchExecute);
+    on(u"Action_Main_File_Print", [this] { PrintMap(); });
 
     for (const QString &name : ToolCommandNames()) {
         connect(Action(name), &QAction::triggered, this, [this, name] {
@@ -481,6 +487,7 @@ void TMainForm::ConnectCommands()
 
     connect(m_mapView, &TMapView::ToolChanged, this, &TMainForm::UpdateActions);
     connect(m_mapView, &TMapView::HistoryChanged, this, &TMainForm::UpdateActions);
+    connect(m_mapView, &TMapView::RebuildRouteStopsRequested, this, &TMainForm::RebuildRouteStops);
 }
 
 QAction *TMainForm::Action(const QString &name) const
@@ -571,6 +578,11 @@ void TMainForm::Action_RightPanel_SwitchExecute()
     UpdateActions();
 }
 
+TPrintOutcome TMainForm::PrintMap()
+{
+    return m_printMap->PrintMap(*m_mapView, this);
+}
+
 // --- Creation ---
 
 void TMainForm::FormCreate()
@@ -609,7 +621,9 @@ void TMainForm::FormCreate()
         SetupMapStep();
         // 15.
         ConfirmSplashLoading();
-        // 16: the user data file.
+        // 16.
+        m_userLayerCode = LoadUserData(*m_mapView->Project()).UserLayerCode;
+        m_mapView->UserLayerCode = [this] { return m_userLayerCode; };
         // 17.
         m_mapView->RestoreSavedView();
         // 18.
@@ -642,7 +656,12 @@ void TMainForm::FormCreate()
         // The start-up window must not stay on top of a window that opens half built.
         if (TSplashForm *splash = SplashForm())
             splash->close();
-        ShowErrorBox(this, ExceptionMessage(error));
+        m_creationFailed = true;
+        QString message = ExceptionMessage(error);
+        // The engine's words name a table or a page, not the file the user must look after.
+        if (dynamic_cast<const db::Error *>(&error))
+            message += u'\n' + DatabaseFailureLine(m_data);
+        ShowErrorBox(this, message);
     }
 }
 
@@ -662,7 +681,22 @@ void TMainForm::SetupMapStep()
     info.LoadStartMs = MapLoadStartMs();
     info.LoadEndMs = MapLoadEndMs();
     m_mapView->SetupMap(info);
-    // The transport tree is built here once the directory has it.
+    m_panelInfo->BuildTransportTree();
+}
+
+void TMainForm::RebuildRouteStops()
+{
+    TGisProject *project = m_mapView->Project();
+    if (!project)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ::RebuildRouteStops(project, m_data, TTransInfo::Instance());
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception &error) {
+        QApplication::restoreOverrideCursor();
+        ShowErrorBox(this, ExceptionMessage(error));
+    }
 }
 
 void TMainForm::PlaceWindow(const QRect &screen)
@@ -727,6 +761,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::WriteLastView()
 {
+    // A window that opened half built (a damaged database) shows no view worth keeping: the one
+    // stored before stays for the next start.
+    if (m_creationFailed)
+        return;
     try {
         WriteSetting(SettingKey::Info, m_mapView->SavedViewText());
     } catch (const std::exception &error) {

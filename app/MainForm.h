@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -30,6 +32,8 @@ class TMainOverlayCommands;
 class TMapView;
 class TPageScroller;
 class TTopBanner;
+class TPrintMap;
+enum class TPrintOutcome;
 
 // The main window: the map pane with the menu bar and tool bars on the left, the information panel
 // on the right, and the whole command set. Creating it runs the start-up steps: the start-up
@@ -105,6 +109,14 @@ public:
     void Action_Help_OnlineExecute();
     void Action_Main_AboutExecute();
     void Action_RightPanel_SwitchExecute();
+    // Action_Main_File_Print: the visible map on one page (app/PrintMap).
+    TPrintOutcome PrintMap();
+    // The printer and page setup kept for the whole run.
+    TPrintMap &Printing() const { return *m_printMap; }
+    // The user data file's current user layer code (-1 while none was read).
+    int UserLayerCode() const { return m_userLayerCode; }
+    // The developer chord's F3: the route-to-stop links rewritten from the map's geometry.
+    void RebuildRouteStops();
 
 Q_SIGNALS:
     // The window has closed (the placement is written); the program ends.
@@ -146,6 +158,7 @@ private:
     TTopBanner *m_topBanner = nullptr;
     THurringLine *m_hurringLine = nullptr;
     TMainOverlayCommands *m_overlayCommands = nullptr;
+    bool m_creationFailed = false; // a creation step failed: the window opened half built
 
     forms::ImageList m_images;
     forms::ImageList m_imagesNA;
@@ -157,6 +170,9 @@ private:
     QActionGroup *m_toolGroup = nullptr;
 
     TRotatedFont m_verticalCaptionFont;
+
+    std::unique_ptr<TPrintMap> m_printMap;
+    int m_userLayerCode = -1;
 
     QPointer<QScreen> m_placementScreen;
     QRect m_placementArea;

@@ -13,6 +13,10 @@ public:
     explicit Error(const QString &message, int sqlCode = 0, int gdsCode = 0);
 
     QString message() const { return m_message; }
+    // The message for the user: after a plain statement when the connection to a database server is
+    // lost (the server stopped, the network gone), since the engine's words name only the symptom.
+    QString userMessage() const;
+    bool connectionLost() const;
     int sqlCode() const { return m_sqlCode; }
     int gdsCode() const { return m_gdsCode; }
 

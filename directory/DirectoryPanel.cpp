@@ -14,9 +14,11 @@
 #include "directory/SelObjForm.h"
 #include "directory/TDM.h"
 #include "directory/TopBanner.h"
+#include "directory/TransportTree.h"
 #include "forms/GisTreeView.h"
 #include "forms/PaintBox.h"
 #include "forms/PictureButton.h"
+#include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
 #include "view/MapView.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -113,7 +116,7 @@ private:
 } // namespace
 
 TDirectoryPanel::TDirectoryPanel(TData &data, TDM &dm, QWidget *parent)
-    : QWidget(parent), m_data(data), m_dm(dm)
+    : QWidget(parent), m_data(data), m_dm(dm), m_transport(&TTransInfo::Instance())
 {
     setObjectName(QStringLiteral("Panel_Info"));
     QFont infoFont(QStringLiteral("Arial"));
@@ -193,8 +196,14 @@ void TDirectoryPanel::BuildRightTop()
 
     m_panelRubsAll = BuildRubricPage();
     column->addWidget(m_panelRubsAll, 1);
-    // The transport tree comes here.
-    m_transTree = MakePanel(m_panelRightTop, QStringLiteral("TransTree"), Qt::white);
+    m_transTree = new TGisTreeView(m_panelRightTop);
+    m_transTree->setObjectName(QStringLiteral("TransTree"));
+    m_transTree->SetColor(RgbColor(255, 255, 255));
+    QFont transFont = font();
+    transFont.setBold(false);
+    m_transTree->setFont(transFont);
+    m_transTree->OnFocus = [this](TGisTreeView &) { RunGuarded([this] { TransTreeFocus(); }); };
+    m_transTree->OnDblClick = [this](TGisTreeView &) { RunGuarded([this] { TransTreeDblClick(); }); };
     column->addWidget(m_transTree, 1);
     m_panelSearch = BuildSearchPage();
     column->addWidget(m_panelSearch, 1);
@@ -410,7 +419,7 @@ void TDirectoryPanel::RunGuarded(const std::function<void()> &action)
         action();
     } catch (const std::exception &error) {
         const auto *database = dynamic_cast<const db::Error *>(&error);
-        const QString message = database ? database->message() : QString::fromUtf8(error.what());
+        const QString message = database ? database->userMessage() : QString::fromUtf8(error.what());
         if (ReportError)
             ReportError(message);
         else
@@ -538,6 +547,48 @@ void TDirectoryPanel::RubsTreeFocus()
         ShowPredRubric(*rubric);
 }
 
+// --- Transport ---
+
+void TDirectoryPanel::BuildTransportTree()
+{
+    transporttree::Build(*m_transTree, *m_transport, m_rubTreeImgs);
+}
+
+void TDirectoryPanel::TransTreeFocus()
+{
+    const TGisTreeItem *focused = m_transTree->FocusedItem();
+    if (!focused)
+        return;
+    if (const std::optional<int> route = transporttree::RouteAtFocus(*m_transTree)) {
+        LoadRouteStopRows(*m_transport, *route, m_mapView ? m_mapView->Project() : nullptr);
+        return;
+    }
+    ShowRows({});
+}
+
+void TDirectoryPanel::TransTreeDblClick()
+{
+    const std::optional<int> route = transporttree::RouteAtFocus(*m_transTree);
+    if (!route || !m_mapView)
+        return;
+    if (const MarshRec *record = m_transport->GetMarsh(*route); record && record->Marsh)
+        m_mapView->ShowObjectByCode(record->Marsh->Code(), true);
+}
+
+void TDirectoryPanel::ShowRouteInTree(const TGisObject &route)
+{
+    SelectTab(1);
+    TGisTreeItem *node = transporttree::RouteNode(*m_transTree, &route);
+    if (!node)
+        return;
+    m_transTree->ScrollToItem(node);
+    // The route and the row's other objects stay selected.
+    bool ok = false;
+    const int index = node->Data().toInt(&ok);
+    if (ok)
+        LoadRouteStopRows(*m_transport, index, nullptr);
+}
+
 // --- Result list ---
 
 void TDirectoryPanel::ShowRows(const TGisResultArray &rows)
@@ -610,8 +661,12 @@ QByteArray TDirectoryPanel::BannerInList(int predCode)
 void TDirectoryPanel::ResGridGoTo(int item)
 {
     const TGisResultRec *row = m_resGrid->GetItem(item);
-    if (row && m_mapView)
-        m_mapView->ShowResultOnMap(row->ObjCode, row->ExtraObjs);
+    if (!row || !m_mapView)
+        return;
+    // A route replaces the list with its stops while it is shown: the row must not be read then.
+    const int objCode = row->ObjCode;
+    const std::vector<int> extraObjs = row->ExtraObjs;
+    m_mapView->ShowResultOnMap(objCode, extraObjs, [this](TGisObject &route) { ShowRouteInTree(route); });
 }
 
 void TDirectoryPanel::ResGridClickItem(int item, GisResultRectType part)

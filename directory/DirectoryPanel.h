@@ -22,6 +22,7 @@ class QLabel;
 class QRadioButton;
 class TGisEdit;
 class TGisTreeView;
+class TGisObject;
 class TGisPanel;
 class TGisProject;
 class TSelObjForm;
@@ -64,7 +65,7 @@ public:
     QWidget *PanelRubsAll() const { return m_panelRubsAll; }
     TGisTreeView *RubsTree() const { return m_rubsTree; }
     TGisEdit *RubSrchEdit() const { return m_rubSrchEdit; }
-    QWidget *TransTree() const { return m_transTree; }
+    TGisTreeView *TransTree() const { return m_transTree; }
     TGisPanel *PanelSearch() const { return m_panelSearch; }
     TGisEdit *SearchTextEdit() const { return m_searchTextEdit; }
     TGisEdit *SearchDomEdit() const { return m_searchDomEdit; }
@@ -110,6 +111,19 @@ public:
     // The state images of the rubric tree's top rubrics.
     const forms::ImageList &RubTreeImgs() const { return m_rubTreeImgs; }
 
+    // --- Transport ---
+    // The transport index the transport tree and the route rows show (the program's one index
+    // unless set).
+    TTransInfo &Transport() const { return *m_transport; }
+    void SetTransport(TTransInfo &transport) { m_transport = &transport; }
+    // Rebuilds the transport tree from the index: route kinds, then route numbers.
+    void BuildTransportTree();
+    // The transport tree's focused row changed: a route lists its stops (the map selection cleared
+    // first), a kind empties the result list.
+    void TransTreeFocus();
+    // A double click on the transport tree: a focused route is selected and fitted on the map.
+    void TransTreeDblClick();
+
     // --- Result list ---
     // The enterprise rows of an open query become the list (a new history entry), laid out with
     // row 0 selected; a closed query only empties the list.
@@ -127,7 +141,8 @@ public:
     void LoadRouteStopRows(const TTransInfo &transport, int routeIndex, TGisProject *clearSelectionOf);
     // Selection rows carry their layer and object code (the developer's diagnostic labels).
     bool DiagnosticLabels = false;
-    // Double click or Enter on a row: its object on the map.
+    // Double click or Enter on a row: its object on the map. A route also shows the transport page
+    // with its node as the first and focused row, and lists its stops.
     void ResGridGoTo(int item);
     // A click on a part of a row.
     void ResGridClickItem(int item, GisResultRectType part);
@@ -171,6 +186,7 @@ private:
     void LayOutSearchPage();
     void RunGuarded(const std::function<void()> &action);
     void ShowRows(const TGisResultArray &rows);
+    void ShowRouteInTree(const TGisObject &route);
     QByteArray BannerInList(int predCode);
 
     TData &m_data;
@@ -188,7 +204,8 @@ private:
     QWidget *m_panel6 = nullptr;
     TGisEdit *m_rubSrchEdit = nullptr;
     QLabel *m_image1 = nullptr;
-    QWidget *m_transTree = nullptr;
+    TGisTreeView *m_transTree = nullptr;
+    TTransInfo *m_transport = nullptr;
     TGisPanel *m_panelSearch = nullptr;
     QLabel *m_label2 = nullptr;
     QLabel *m_label3 = nullptr;

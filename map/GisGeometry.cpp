@@ -151,7 +151,11 @@ std::vector<TGisSegment> RectSides(const TGisRect &r)
 
 bool AnyCornerInBox(const TGisRect &of, const TGisRect &box)
 {
-    for (const TGisPoint &corner : RectCorners(of, false)) {
+    // The corners as RectCorners gives them, without making an array: this runs for every object
+    // of every paint.
+    const TGisPoint corners[] = {of.TopLeft, MakePoint(of.Top(), of.Right()), of.BottomRight,
+                                 MakePoint(of.Bottom(), of.Left())};
+    for (const TGisPoint &corner : corners) {
         if (PointInBox(box.TopLeft, box.BottomRight, corner))
             return true;
     }
@@ -553,14 +557,46 @@ TGisSplitParts SplitByLine(const TGisPointArray &points, const TGisSegment &line
     return parts;
 }
 
+namespace {
+
+constexpr double Clearance = 10; // map units, far beyond the point tolerance and rounding
+
+// Every point lies on the inner side of side k of the rectangle (0 top, 1 right, 2 bottom, 3 left),
+// clear of its line by more than the point tolerance. The side's line then crosses no edge within
+// the edge's box (a crossing lies on the line in the coordinate across it) and no point lies on
+// it, so cutting at that side leaves the points as they are.
+bool ClearOfSide(const TGisRect &rect, const TGisPointArray &points, int k)
+{
+    switch (k) {
+    case 0:
+        return std::all_of(points.begin(), points.end(),
+                           [limit = rect.Top() - Clearance](const TGisPoint &p) { return p.X < limit; });
+    case 1:
+        return std::all_of(points.begin(), points.end(),
+                           [limit = rect.Right() - Clearance](const TGisPoint &p) { return p.Y < limit; });
+    case 2:
+        return std::all_of(points.begin(), points.end(),
+                           [limit = rect.Bottom() + Clearance](const TGisPoint &p) { return p.X > limit; });
+    default:
+        return std::all_of(points.begin(), points.end(),
+                           [limit = rect.Left() + Clearance](const TGisPoint &p) { return p.Y > limit; });
+    }
+}
+
+} // namespace
+
 TGisPointArray ClipToRect(const TGisRect &rect, const TGisPointArray &points, bool open)
 {
     const TGisPointArray c = RectCorners(rect, false); // TL, TR, BR, BL
     // Each directed side has the inside on its right.
     const TGisSegment sides[] = {{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}};
+    // The inner side of each side is known only for a rectangle with its corners the right way round.
+    const bool proper = rect.Top() > rect.Bottom() && rect.Right() > rect.Left();
     TGisPointArray result = points;
-    for (const TGisSegment &side : sides) {
-        result = SplitByLine(result, side, open).Right;
+    for (int k = 0; k < 4; ++k) {
+        if (proper && ClearOfSide(rect, result, k))
+            continue;
+        result = SplitByLine(result, sides[k], open).Right;
         if (result.empty())
             break;
     }

@@ -3,7 +3,19 @@
 #include "map/GisObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+
+namespace {
+
+std::atomic<quint64> layerRevisions{0};
+
+} // namespace
+
+void TGisLayer::Changed()
+{
+    m_revision = ++layerRevisions;
+}
 
 TGisObject *TGisLayer::Object(int i) const
 {
@@ -19,6 +31,7 @@ int TGisLayer::IndexOf(const TGisObject *object) const
 int TGisLayer::Add(TGisObject *object)
 {
     m_objects.push_back(object);
+    Changed();
     return Count() - 1;
 }
 
@@ -28,13 +41,16 @@ bool TGisLayer::Remove(const TGisObject *object)
     if (i < 0)
         return false;
     m_objects.erase(m_objects.begin() + i);
+    Changed();
     return true;
 }
 
 void TGisLayer::MoveToEnd(TGisObject *object)
 {
-    if (Remove(object))
+    if (Remove(object)) {
         m_objects.push_back(object);
+        Changed();
+    }
 }
 
 TGisLayer *TGisLayers::GetLayer(int code, int styleIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,7 @@ class TGisObject;
 class TGisLayer
 {
 public:
-    TGisLayer(int code, int styleIndex) : m_code(code), m_styleIndex(styleIndex) {}
+    TGisLayer(int code, int styleIndex) : m_code(code), m_styleIndex(styleIndex) { Changed(); }
 
     int Code() const { return m_code; }
     // Set once, from the style code of the object that made the layer.
@@ -27,12 +28,18 @@ public:
     bool Remove(const TGisObject *object);
     // Puts an object of this layer last, so that it is drawn over the others.
     void MoveToEnd(TGisObject *object);
+    // Changes with every change of the list, and is never the same for two layers, so that what is
+    // kept about a list (the project's spatial index) knows when it is stale.
+    quint64 Revision() const { return m_revision; }
 
 private:
     friend class TGisLayers;
+    void Changed();
+
     int m_code;
     int m_styleIndex;
     std::vector<TGisObject *> m_objects;
+    quint64 m_revision = 0;
 };
 
 // The layers in the order they were first needed, which is the drawing order. Each is listed
@@ -62,8 +69,10 @@ public:
     // Takes objects that are going away out of every layer.
     template <typename Predicate> void RemoveObjectsIf(Predicate doomed)
     {
-        for (const auto &layer : m_layers)
-            std::erase_if(layer->m_objects, doomed);
+        for (const auto &layer : m_layers) {
+            if (std::erase_if(layer->m_objects, doomed) > 0)
+                layer->Changed();
+        }
     }
     void Clear() { m_layers.clear(); }
 

@@ -117,8 +117,8 @@ QString Dequoted(const QString &text, QChar quote)
     return inner;
 }
 
-// Splits at commas that are not inside a pair of single or double quotes; an item that is
-// wholly quoted loses its quotes.
+} // namespace
+
 QStringList SplitCommaList(const QString &text)
 {
     QStringList items;
@@ -143,8 +143,6 @@ QStringList SplitCommaList(const QString &text)
         item = Dequoted(Dequoted(item, u'"'), u'\'');
     return items;
 }
-
-} // namespace
 
 TGisObject::TGisObject(TGisProject *project)
     : m_project(project), m_serial(project ? project->NewObjectSerial() : -1)
@@ -208,8 +206,10 @@ void TGisObject::SetBounds(const TGisRect &bounds)
     if (RectsEqual(bounds, m_bounds))
         return;
     m_bounds = bounds;
-    if (m_project)
+    if (m_project) {
+        m_project->BoundsChanged();
         m_project->ExtendExtent(this);
+    }
 }
 
 QRect TGisObject::GetScreenBounds(const TGisViewport &viewport) const

@@ -152,5 +152,9 @@ private:
     bool m_modified = false;
 };
 
+// Splits at commas that are not inside a pair of single or double quotes; an item that is wholly
+// quoted loses its quotes (the object lines and the other lines of the user data file).
+QStringList SplitCommaList(const QString &text);
+
 // A text cached for labels: an empty one is kept as a single blank so that it is not read again.
 QString GisCachedText(const QString &text);

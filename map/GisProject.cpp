@@ -1,8 +1,10 @@
 #include "map/GisProject.h"
 
 #include "map/GisProjectPainter.h"
+#include "map/GisSpatialIndex.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -81,6 +83,60 @@ void TGisProject::ForgetObjects(const std::vector<TGisObject *> &doomed)
     const auto isDoomed = [&set](const TGisObject *object) { return set.contains(object); };
     m_layers.RemoveObjectsIf(isDoomed);
     std::erase_if(m_found, isDoomed);
+}
+
+// --- Spatial index of the layers ---
+
+// The grid of one layer's object bounds as they were at one revision of the layer and of the bounds.
+struct TGisProject::LayerIndex
+{
+    quint64 LayerRevision = 0;
+    quint64 BoundsRevision = 0;
+    TGisSpatialIndex Grid;
+    std::vector<int> Everywhere; // one-point objects, visible wherever the view is
+};
+
+std::vector<int> TGisProject::LayerObjectsInView(int i, const TGisRect &view) const
+{
+    const TGisLayer *layer = m_layers.LayerAt(i);
+    if (!layer)
+        return {};
+    std::shared_ptr<const LayerIndex> index;
+    {
+        const std::lock_guard lock(m_layerIndexLock);
+        std::shared_ptr<const LayerIndex> &kept = m_layerIndexes[layer];
+        const quint64 boundsRevision = m_boundsRevision;
+        if (!kept || kept->LayerRevision != layer->Revision() || kept->BoundsRevision != boundsRevision) {
+            auto made = std::make_shared<LayerIndex>();
+            made->LayerRevision = layer->Revision();
+            made->BoundsRevision = boundsRevision;
+            std::vector<TGisRect> boxes;
+            boxes.reserve(layer->Objects().size());
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            for (std::size_t j = 0; j < layer->Objects().size(); ++j) {
+                const TGisObject *object = layer->Objects()[j];
+                if (!object) {
+                    boxes.push_back(MakeRectFromSides(nan, nan, nan, nan));
+                    continue;
+                }
+                boxes.push_back(object->Bounds());
+                if (PointsEqual(object->Bounds().TopLeft, object->Bounds().BottomRight))
+                    made->Everywhere.push_back(static_cast<int>(j));
+            }
+            made->Grid = TGisSpatialIndex(boxes);
+            kept = std::move(made);
+        }
+        index = kept;
+    }
+    std::vector<int> positions = index->Grid.Query(view);
+    if (!index->Everywhere.empty()) {
+        std::vector<int> merged;
+        merged.reserve(positions.size() + index->Everywhere.size());
+        std::set_union(positions.begin(), positions.end(), index->Everywhere.begin(), index->Everywhere.end(),
+                       std::back_inserter(merged));
+        positions = std::move(merged);
+    }
+    return positions;
 }
 
 // --- Extent ---

@@ -9,8 +9,10 @@
 #include <QColor>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class TGisProjectPainter;
@@ -68,6 +70,8 @@ public:
     int AddStyle(const TGisStyle &style);
     // A default record (code 0) when i is out of range.
     TGisStyle GetStyle(int i) const;
+    // Style i without a copy; i must be in range.
+    const TGisStyle &StyleAt(int i) const { return m_styles[static_cast<std::size_t>(i)]; }
     int StyleCount() const { return static_cast<int>(m_styles.size()); }
     // Index of the first style from index 1 on with that code; 0 when code is 0 or unknown.
     int FindStyle(int code) const;
@@ -90,6 +94,13 @@ public:
     // --- Layers ---
     TGisLayers &Layers() { return m_layers; }
     const TGisLayers &Layers() const { return m_layers; }
+    // Positions in layer i, ascending, of the objects that may be visible in the view rectangle:
+    // those whose bounds meet it (see TGisSpatialIndex) and every one-point object; none for an index
+    // out of range. A spatial index of the layer is made on first use and made again after the layer
+    // or any object's bounds changed; several paints may ask at once.
+    std::vector<int> LayerObjectsInView(int i, const TGisRect &view) const;
+    // Counts the changes of object bounds (see TGisObject::SetBounds).
+    void BoundsChanged() { ++m_boundsRevision; }
     // Entry i exists and its code is greater than 0.
     bool LayerCodeAt(int i) const;
 
@@ -129,6 +140,10 @@ private:
     bool m_painting = false;
     quint64 m_lookRevision = 0;
     mutable std::mutex m_textCacheLock;
+    std::atomic<quint64> m_boundsRevision{0};
+    struct LayerIndex;
+    mutable std::mutex m_layerIndexLock;
+    mutable std::unordered_map<const TGisLayer *, std::shared_ptr<const LayerIndex>> m_layerIndexes;
     TGisTagReader *m_tagReader = nullptr;
     TGisProjectPainter *m_painter = nullptr;
 };

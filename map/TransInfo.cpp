@@ -35,6 +35,47 @@ bool Precedes(const QString &kind, int number, const TGisMarsh &other)
     return number < other.GetNumber();
 }
 
+// A stop object with the box around its points, in the project's object order.
+struct StopCandidate
+{
+    const TGisObject *Object;
+    TGisRect Bounds;
+};
+
+std::vector<StopCandidate> StopCandidates(const TGisProject &project)
+{
+    std::vector<StopCandidate> stops;
+    for (int i = 0; i < project.ObjectCount(); ++i) {
+        const TGisObject *object = project.GetObject(i);
+        if (object && object->IsKindOf(TGisKind::Ost) && !object->Points().empty())
+            stops.push_back({object, BoundsOf(object->Points())});
+    }
+    return stops;
+}
+
+bool BoxesOverlap(const TGisRect &a, const TGisRect &b)
+{
+    return a.Bottom() <= b.Top() && b.Bottom() <= a.Top() && a.Left() <= b.Right() && b.Left() <= a.Right();
+}
+
+// The first stop, in object order, with a point inside the ring: what the project's search of
+// objects in a polygon finds first. A point outside the ring's box is never inside it, so the
+// stops whose boxes miss the ring's box are passed over without looking at their points; a map
+// has tens of thousands of objects and routes as many vertices.
+const TGisObject *FirstStopInRing(const std::vector<StopCandidate> &stops, const TGisPointArray &ring)
+{
+    const TGisRect box = BoundsOf(ring);
+    for (const StopCandidate &stop : stops) {
+        if (!BoxesOverlap(box, stop.Bounds))
+            continue;
+        const TGisPointArray &points = stop.Object->Points();
+        if (std::any_of(points.begin(), points.end(),
+                        [&ring](const TGisPoint &p) { return PointInPolygon(p, ring); }))
+            return stop.Object;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString NormalizedKindName(const QString &text)
@@ -141,11 +182,12 @@ bool TTransInfo::IsExceptionRoute(const QString &kindText, int number)
     return false;
 }
 
-void TTransInfo::MatchRouteStops(TGisProject &project)
+void TTransInfo::MatchRouteStops(const TGisProject &project)
 {
     // Half the side of the search box laid beside each vertex, and its depth, in map units.
     constexpr double Reach = 10;
     constexpr double Depth = 20;
+    const std::vector<StopCandidate> stops = StopCandidates(project);
 
     for (MarshRec &route : Marshes) {
         route.OstIdx.clear();
@@ -175,10 +217,10 @@ void TTransInfo::MatchRouteStops(TGisProject &project)
             const TGisPoint d = PointTowards(c, previous, Reach);
             const TGisPoint b1 = PointAtOffsetAngle(d, a, 0, Depth, GisPi / 2);
             const TGisPoint b2 = PointAtOffsetAngle(a, d, 0, Depth, -GisPi / 2);
-            project.FindObjectsInPolygon(TGisKind::Ost, {c, a, b2, b1, d});
-            if (project.FoundObjects().empty())
+            const TGisObject *found = FirstStopInRing(stops, {c, a, b2, b1, d});
+            if (!found)
                 continue;
-            const int stop = IndexOfOst(project.FoundObjects().front());
+            const int stop = IndexOfOst(found);
             if (stop < 0 || (!route.OstIdx.empty() && route.OstIdx.back() == stop))
                 continue;
             route.OstIdx.push_back(stop);

@@ -66,7 +66,7 @@ public:
     // Recomputes every route's stops from the geometry: the first stop found on the right-hand side
     // of each vertex, the route being made to run counter-clockwise (except the routes whose point
     // order is used as drawn).
-    void MatchRouteStops(TGisProject &project);
+    void MatchRouteStops(const TGisProject &project);
 
     // Routes whose point order is taken as drawn by MatchRouteStops.
     static bool IsExceptionRoute(const QString &kindText, int number);

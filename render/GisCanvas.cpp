@@ -16,16 +16,34 @@ bool TGisCanvas::Begin()
 {
     if (m_painter)
         return true;
+    if (QPainter *host = m_context.HostPainter())
+        return BeginOnHost(*host);
     QPaintDevice *device = Canvas();
     // Qt refuses a second painter on a device, and an empty picture, with a warning; refuse
     // them quietly instead.
     if (!device || device->paintingActive() || device->width() <= 0 || device->height() <= 0)
         return false;
-    m_painter.emplace();
-    if (!m_painter->begin(device)) {
-        m_painter.reset();
+    m_ownPainter.emplace();
+    if (!m_ownPainter->begin(device)) {
+        m_ownPainter.reset();
         return false;
     }
+    m_painter = &*m_ownPainter;
+    return true;
+}
+
+bool TGisCanvas::BeginOnHost(QPainter &host)
+{
+    const TGisViewport &viewport = m_context.Viewport();
+    const QRectF &target = m_context.HostTarget();
+    if (!host.isActive() || !viewport.HasPixels() || target.isEmpty())
+        return false;
+    // The host's state is its own again after End.
+    host.save();
+    host.translate(target.topLeft());
+    host.scale(target.width() / viewport.Width(), target.height() / viewport.Height());
+    host.setClipRect(QRect(0, 0, viewport.Width(), viewport.Height()), Qt::IntersectClip);
+    m_painter = &host;
     return true;
 }
 
@@ -33,8 +51,13 @@ void TGisCanvas::End()
 {
     if (!m_painter)
         return;
-    m_painter->end();
-    m_painter.reset();
+    if (m_ownPainter) {
+        m_ownPainter->end();
+        m_ownPainter.reset();
+    } else {
+        m_painter->restore();
+    }
+    m_painter = nullptr;
 }
 
 QPaintDevice *TGisCanvas::Canvas() const
@@ -160,12 +183,28 @@ void TGisCanvas::Draw(int x, int y, const QImage &picture)
     m_painter->drawImage(x, y, picture);
 }
 
-QSize TGisCanvas::TextExtent(const QString &text) const
+const QFontMetrics &TGisCanvas::Metrics() const
 {
     const QFont &font = m_context.Drawing().Font;
+    // Kept per font and device: a printer page measures the same font at its own resolution.
     QPaintDevice *device = Canvas();
-    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    if (!m_metrics || !(font == m_metricsFont) || device != m_metricsDevice) {
+        m_metrics.emplace(device ? QFontMetrics(font, device) : QFontMetrics(font));
+        m_metricsFont = font;
+        m_metricsDevice = device;
+    }
+    return *m_metrics;
+}
+
+QSize TGisCanvas::TextExtent(const QString &text) const
+{
+    const QFontMetrics &metrics = Metrics();
     return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+int TGisCanvas::TextHeight() const
+{
+    return Metrics().height();
 }
 
 void TGisCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)

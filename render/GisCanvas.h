@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -21,7 +22,8 @@ class TGisRenderContext;
 // The drawing surface of one paint: a QPainter on the render context's paint device, driven
 // through the context's drawing state. Pen, brush and font are state objects that styles copy in
 // and the object kinds change; every drawing call hands the state as it stands to the painter.
-// Outside Begin/End (or without a device) the drawing calls do nothing.
+// Outside Begin/End (or without a device) the drawing calls do nothing. When the context has a host
+// painter (a page being printed), Begin draws through it instead, laid onto the context's target.
 //
 // Rectangles follow the edge convention of TRect: a fill covers columns left .. right - 1 and rows
 // top .. bottom - 1. Text positions are the top-left corner of the text, not its baseline.
@@ -38,11 +40,11 @@ public:
     // widget outside its paint event).
     bool Begin();
     void End();
-    bool IsActive() const { return m_painter.has_value(); }
+    bool IsActive() const { return m_painter != nullptr; }
     // The context's device; none without one.
     QPaintDevice *Canvas() const;
     // The painter while active, else none.
-    QPainter *Painter() { return m_painter ? &*m_painter : nullptr; }
+    QPainter *Painter() { return m_painter; }
 
     // The context's drawing state.
     QPen &Pen();
@@ -69,6 +71,8 @@ public:
 
     // Pixel size of the text in the current font on the context's device (also when inactive).
     QSize TextExtent(const QString &text) const;
+    // The height TextExtent gives for any text in the current font.
+    int TextHeight() const;
     // Text at (x, y) clipped to the rectangle; with a brush that is not clear the rectangle is
     // filled first.
     void TextRect(const TRect &rect, int x, int y, const QString &text);
@@ -77,12 +81,19 @@ public:
     void TextOut(int x, int y, int angle, const QFont &font, const QString &text);
 
 private:
+    bool BeginOnHost(QPainter &host);
     void ApplyPen();
     void ApplyBrush();
     void ApplyTextState(const QFont &font);
+    // The metrics of the current font on the device, made again only when the font changes.
+    const QFontMetrics &Metrics() const;
 
     TGisRenderContext &m_context;
-    std::optional<QPainter> m_painter;
+    std::optional<QPainter> m_ownPainter;
+    QPainter *m_painter = nullptr; // the own painter, or the context's host painter
+    mutable std::optional<QFontMetrics> m_metrics;
+    mutable QFont m_metricsFont;
+    mutable QPaintDevice *m_metricsDevice = nullptr;
 };
 
 // Begin on construction; End on destruction when this session began the drawing.

@@ -269,7 +269,6 @@ public:
     bool DrawLabel(TGisRenderContext &context, const TGisObject &object) const override
     {
         const auto &building = static_cast<const TGisZdanie &>(object);
-        const QString number = building.GetHouseNumber();
         TGisCanvas &canvas = context.Canvas();
         canvas.Font().setFamily(Arial);
         canvas.Brush().setStyle(Qt::NoBrush);
@@ -277,9 +276,12 @@ public:
         if (height <= 0)
             return false;
         canvas.SetFontHeight(height);
-        const QSize extent = canvas.TextExtent(number);
-        if (extent.height() < SmallestHouseNumber)
+        // The text height does not depend on the text: a font too small is known before the number
+        // is read and measured.
+        if (canvas.TextHeight() < SmallestHouseNumber)
             return false;
+        const QString number = building.GetHouseNumber();
+        const QSize extent = canvas.TextExtent(number);
         const QPoint at = context.Viewport().MapToScreen(building.GetLabelPoint());
         canvas.TextOut(at.x() - extent.width() / 2, at.y() - extent.height() / 2, 0, canvas.Font(), number);
         return true;

@@ -67,8 +67,9 @@ bool TGisMapPainter::Paint(TGisRenderContext &context) const
     stats.Objects = context.Project().ObjectCount();
     stats.StartMs = Now();
     ClearBackground(context);
-    PaintLayers(context);
-    DrawLabels(context);
+    const TLayerPositions positions = PositionsInView(context);
+    PaintLayers(context, positions);
+    DrawLabels(context, positions);
     stats.EndMs = Now();
     return true;
 }
@@ -81,7 +82,28 @@ void TGisMapPainter::PrepareObject(TGisRenderContext &context, const TGisObject 
     KindRules(object.Kind()).SetupCanvas(context, object);
 }
 
-void TGisMapPainter::PaintLayers(TGisRenderContext &context) const
+TGisMapPainter::TLayerPositions TGisMapPainter::PositionsInView(const TGisRenderContext &context) const
+{
+    const TGisProject &project = context.Project();
+    const TGisLayers &layers = project.Layers();
+    TLayerPositions positions(static_cast<std::size_t>(layers.LayerCount()));
+    const bool watched = OnBeforeDraw || OnAfterDraw;
+    for (int i = 0; i < layers.LayerCount(); ++i) {
+        std::vector<int> &list = positions[static_cast<std::size_t>(i)];
+        if (watched) {
+            // A callback may look at any object's draw state: every object is visited as before.
+            list.resize(static_cast<std::size_t>(layers.LayerAt(i)->Count()));
+            for (std::size_t j = 0; j < list.size(); ++j)
+                list[j] = static_cast<int>(j);
+        } else {
+            // Objects outside the view are not drawn and keep the state a paint starts with.
+            list = project.LayerObjectsInView(i, context.Viewport().ViewRect());
+        }
+    }
+    return positions;
+}
+
+void TGisMapPainter::PaintLayers(TGisRenderContext &context, const TLayerPositions &positions) const
 {
     const TGisLayers &layers = context.Project().Layers();
     const TGisViewport &viewport = context.Viewport();
@@ -89,7 +111,7 @@ void TGisMapPainter::PaintLayers(TGisRenderContext &context) const
     for (int i = 0; i < layers.LayerCount(); ++i) {
         const TGisLayer *layer = layers.LayerAt(i);
         context.ApplyStyle(layer->StyleIndex());
-        for (int j = 0; j < layer->Count(); ++j) {
+        for (const int j : positions[static_cast<std::size_t>(i)]) {
             const TGisObject *object = layer->Object(j);
             if (!object)
                 continue;
@@ -107,13 +129,14 @@ void TGisMapPainter::PaintLayers(TGisRenderContext &context) const
             }
         }
         if (layers.LayerName(i) == StreetLayer)
-            DrawStreetBorder(context, i);
+            DrawStreetBorder(context, i, positions[static_cast<std::size_t>(i)]);
     }
 }
 
 // Streets are drawn a second time with a pen two pixels narrower in the brush colour, leaving a
 // border of the street pen's colour on each side. Only then is it known whether they are named.
-void TGisMapPainter::DrawStreetBorder(TGisRenderContext &context, int layerIndex) const
+void TGisMapPainter::DrawStreetBorder(TGisRenderContext &context, int layerIndex,
+                                      const std::vector<int> &positions) const
 {
     TGisCanvas &canvas = context.Canvas();
     QPen &pen = canvas.Pen();
@@ -124,7 +147,7 @@ void TGisMapPainter::DrawStreetBorder(TGisRenderContext &context, int layerIndex
     const TGisDrawState labelState =
         context.Scale() > StreetNamesUpTo ? TGisDrawState::DrawnNoLabel : TGisDrawState::DrawnWithLabel;
     const TGisLayer *layer = context.Project().Layers().LayerAt(layerIndex);
-    for (int j = 0; j < layer->Count(); ++j) {
+    for (const int j : positions) {
         const TGisObject *object = layer->Object(j);
         if (!object || context.DrawState(*object) != TGisDrawState::Drawn)
             continue;
@@ -134,14 +157,14 @@ void TGisMapPainter::DrawStreetBorder(TGisRenderContext &context, int layerIndex
     }
 }
 
-void TGisMapPainter::DrawLabels(TGisRenderContext &context) const
+void TGisMapPainter::DrawLabels(TGisRenderContext &context, const TLayerPositions &positions) const
 {
     const TGisLayers &layers = context.Project().Layers();
     TGisPaintStats &stats = context.Stats();
     for (int i = 0; i < layers.LayerCount(); ++i) {
         const TGisLayer *layer = layers.LayerAt(i);
         context.ApplyStyle(layer->StyleIndex());
-        for (int j = 0; j < layer->Count(); ++j) {
+        for (const int j : positions[static_cast<std::size_t>(i)]) {
             const TGisObject *object = layer->Object(j);
             if (!object || context.DrawState(*object) != TGisDrawState::DrawnWithLabel)
                 continue;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TGisObject;
 class TGisRenderContext;
@@ -35,9 +36,14 @@ public:
 
 private:
     void PrepareObject(TGisRenderContext &context, const TGisObject &object) const;
-    void PaintLayers(TGisRenderContext &context) const;
-    void DrawStreetBorder(TGisRenderContext &context, int layerIndex) const;
-    void DrawLabels(TGisRenderContext &context) const;
+    // Positions, per layer, of the objects a paint looks at: those the spatial index finds in the
+    // view, or all of them while a callback watches the drawing.
+    using TLayerPositions = std::vector<std::vector<int>>;
+    TLayerPositions PositionsInView(const TGisRenderContext &context) const;
+    void PaintLayers(TGisRenderContext &context, const TLayerPositions &positions) const;
+    void DrawStreetBorder(TGisRenderContext &context, int layerIndex,
+                          const std::vector<int> &positions) const;
+    void DrawLabels(TGisRenderContext &context, const TLayerPositions &positions) const;
 
     QImage m_stopPicture;
     QImage m_selectedStopPicture;

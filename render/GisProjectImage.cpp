@@ -4,6 +4,9 @@
 #include "render/GisMapPainter.h"
 #include "render/GisRenderContext.h"
 
+#include <QPainter>
+#include <QRectF>
+
 #include <algorithm>
 
 namespace {
@@ -49,6 +52,16 @@ QImage RenderProjectImage(const TGisProject &project, const QSize &size, const T
     if (size.isEmpty())
         return QImage();
     return RenderProjectImage(project, ImageViewport(size, centre, scale), language);
+}
+
+bool PaintProjectOnto(QPainter &painter, const QRectF &target, const TGisProject &project,
+                      const TGisViewport &viewport, TGisLanguage language, const TGisMapPainter &mapPainter)
+{
+    if (!painter.isActive() || !viewport.HasPixels())
+        return false;
+    TGisRenderContext context(project, painter.device(), viewport, language);
+    context.PlaceOnto(painter, target);
+    return mapPainter.Paint(context);
 }
 
 double WholeExtentScale(const TGisProject &project, const QSize &size)

@@ -3,10 +3,13 @@
 #include "map/GisGeometry.h"
 #include "map/GisLanguage.h"
 #include "map/GisViewport.h"
+#include "render/GisMapPainter.h"
 
 #include <QImage>
 #include <QSize>
 
+class QPainter;
+class QRectF;
 class TGisProject;
 struct TGisPaintStats;
 
@@ -25,6 +28,14 @@ QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewpo
                           TGisPaintStats *stats = nullptr);
 QImage RenderProjectImage(const TGisProject &project, const QSize &size, const TGisPoint &centre,
                           double scale, TGisLanguage language = TGisLanguage::Russian);
+
+// Paints the project afresh through a painter that is active on its device (a printer's page), the
+// viewport's picture laid onto target in the painter's coordinates: the same drawing as the picture
+// of that viewport, with its layers and labels, at the device's own resolution. False when the
+// painter is not active or the viewport has no pixels. Name lookups that fail propagate.
+bool PaintProjectOnto(QPainter &painter, const QRectF &target, const TGisProject &project,
+                      const TGisViewport &viewport, TGisLanguage language,
+                      const TGisMapPainter &mapPainter = TGisMapPainter());
 
 // The scale denominator at which the project's whole extent fits a picture of that size at 96
 // pixels per inch (before rounding); 0 for an empty size.

@@ -10,6 +10,12 @@ TGisRenderContext::TGisRenderContext(const TGisProject &project, QPaintDevice *d
       m_canvas(*this)
 {}
 
+void TGisRenderContext::PlaceOnto(QPainter &host, const QRectF &target)
+{
+    m_host = &host;
+    m_hostTarget = target;
+}
+
 void TGisRenderContext::ApplyStyle(int i)
 {
     const TGisStyle style = m_project.GetStyle(i >= 0 && i < m_project.StyleCount() ? i : 0);
@@ -26,7 +32,7 @@ void TGisRenderContext::ApplyObjectPen(const TGisObject &object)
         return;
     }
     const int i = object.Gpt() >= 0 && object.Gpt() < m_project.StyleCount() ? object.Gpt() : 0;
-    m_drawing.Pen.setColor(m_project.GetStyle(i).Pen.color());
+    m_drawing.Pen.setColor(m_project.StyleAt(i).Pen.color());
 }
 
 TGisDrawState TGisRenderContext::DrawState(const TGisObject &object) const

@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QPen>
 #include <QRect>
+#include <QRectF>
 
 #include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 class TGisObject;
 class TGisProject;
 
@@ -68,6 +70,13 @@ public:
     TGisLanguage Language() const { return m_language; }
     TGisCanvas &Canvas() { return m_canvas; }
 
+    // Paints through a painter that is already active on the device (a page being printed): the
+    // viewport's pixels are laid onto target, in the painter's coordinates, and nothing is drawn
+    // outside it. The painter's state is restored after the paint.
+    void PlaceOnto(QPainter &host, const QRectF &target);
+    QPainter *HostPainter() const { return m_host; }
+    const QRectF &HostTarget() const { return m_hostTarget; }
+
     TGisDrawingState &Drawing() { return m_drawing; }
     const TGisDrawingState &Drawing() const { return m_drawing; }
     // Pen, brush and font of style i (style 0 when out of range); the text colour back to black.
@@ -104,5 +113,7 @@ private:
     QImage m_stopPicture;
     QImage m_selectedStopPicture;
     TGisPaintStats m_stats;
+    QPainter *m_host = nullptr;
+    QRectF m_hostTarget;
     TGisCanvas m_canvas; // last: it refers to the drawing state and the device
 };

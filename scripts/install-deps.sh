@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev
   xvfb xauth x11-xkb-utils openbox xdotool
+  desktop-file-utils
+  poppler-utils
 )
 if [ "${ORIENTIR_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
@@ -20,10 +22,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The server tests start a Firebird server of their own. Installing the server package would also
+# set up and start a system service, so only its files are unpacked, into .deps/ of the source tree.
+top="$(cd "$(dirname "$0")/.." && pwd)"
+server_root="$top/.deps/firebird-server"
+if [ ! -x "$server_root/usr/sbin/firebird" ]; then
+  download="$(mktemp -d)"
+  if ! (cd "$download" && apt-get download -qq firebird3.0-server 2>/dev/null); then
+    $sudo apt-get update -qq
+    (cd "$download" && apt-get download -qq firebird3.0-server)
+  fi
+  mkdir -p "$server_root"
+  dpkg-deb -x "$download"/firebird3.0-server_*.deb "$server_root"
+  rm -rf "$download"
+fi

@@ -4,7 +4,7 @@
 set(layers base db map mapdata render forms view directory app tools)
 # Folders that are not named after a layer, and the layer whose rank they take. The window suite
 # builds its cities with the generator, a tool.
-set(ranked_folders "tests/support=db" "tests/window=tools" "tests/bench=tools" "tests/fuzz=directory")
+set(ranked_folders "tests/support=db" "tests/window=tools" "tests/server=tools" "tests/bench=tools" "tests/fuzz=directory")
 
 function(rank_of layer out)
   list(FIND layers "${layer}" rank)

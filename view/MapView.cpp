@@ -543,7 +543,8 @@ void TMapView::ShowObjectByCode(int code, bool fit)
     RedrawMap();
 }
 
-void TMapView::ShowResultOnMap(int objCode, const std::vector<int> &extraObjs)
+void TMapView::ShowResultOnMap(int objCode, const std::vector<int> &extraObjs,
+                               const std::function<void(TGisObject &route)> &showRoute)
 {
     if (!m_project)
         return;
@@ -567,6 +568,10 @@ void TMapView::ShowResultOnMap(int objCode, const std::vector<int> &extraObjs)
                 if (Scale() > 10000)
                     SetScale(10000);
                 fit = false;
+                break;
+            case 36: // routes
+                if (showRoute)
+                    showRoute(*object);
                 break;
             case 37: // stops
                 if (Scale() > 16000)

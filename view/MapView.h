@@ -194,9 +194,11 @@ public:
     void ShowObjectByCode(int code, bool fit);
     // A result row on the map: its object and the extra objects are selected and the object is
     // brought into view; residential and other buildings at 1:10000 and stops at 1:16000 when the
-    // map shows less detail, centred; anything else fitted with a margin. The map is repainted
-    // also when the object is missing or a step fails.
-    void ShowResultOnMap(int objCode, const std::vector<int> &extraObjs);
+    // map shows less detail, centred; anything else fitted with a margin. A route is handed to
+    // showRoute (when given) before it is fitted, while the map is still busy. The map is
+    // repainted also when the object is missing or a step fails.
+    void ShowResultOnMap(int objCode, const std::vector<int> &extraObjs,
+                         const std::function<void(TGisObject &route)> &showRoute = {});
     // Fits the whole map into the view (no repaint of its own).
     void ShowWholeCity();
     // Action_Show_All.

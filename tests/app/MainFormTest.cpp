@@ -367,7 +367,7 @@ TEST_F(MainFormTest, EveryCommandHasItsCaptionHintShortcutPictureAndState)
         bool enabled;
     } expected[] = {
         {u"Action_Main_File_Print", QStringLiteral("Печать"),
-         QStringLiteral("Напечатать данный участок карты"), QStringLiteral("Ctrl+P"), 12, false},
+         QStringLiteral("Напечатать данный участок карты"), QStringLiteral("Ctrl+P"), 12, true},
         {u"Action_Main_File_Close", QStringLiteral("Выход"), QString(), QString(), -1, true},
         {u"Action_Tool_00", QStringLiteral("Выбрать"), QStringLiteral("Выбрать объект на карте"), QString(),
          0, true},

@@ -4,6 +4,7 @@
 #include "ImageCompare.h"
 #include "RenderFixture.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -288,4 +289,60 @@ TEST_F(RenderTest, APictureCanBeRenderedInTheMiddleOfAPaint)
     const QImage shown = image.copy();
     PaintNow();
     EXPECT_EQ(image, shown);
+}
+
+// The map painted afresh through a painter someone else holds, at twice the picture's pixels: the
+// same drawing as the picture, laid onto the target, nothing outside it, the host's state back.
+TEST_F(RenderTest, APaintOntoAHostPainterLaysThePictureOntoTheTarget)
+{
+    BuildCityScene(project, reader);
+    project.SetBusy(false);
+    const TGisViewport viewport = ImageViewport(QSize(200, 150), MakePoint(CentreX, CentreY), 5000);
+    const QImage picture = RenderProjectImage(project, viewport, TGisLanguage::Russian);
+    ASSERT_FALSE(picture.isNull());
+
+    const QRgb marker = qRgb(255, 0, 255);
+    QImage host(700, 500, QImage::Format_RGB32);
+    host.fill(marker);
+    const QRect target(100, 60, 400, 300);
+    QPainter painter(&host);
+    const QPen hostPen(QColor(0, 200, 0), 3);
+    painter.setPen(hostPen);
+    ASSERT_TRUE(PaintProjectOnto(painter, QRectF(target), project, viewport, TGisLanguage::Russian));
+    EXPECT_TRUE(painter.transform().isIdentity());
+    EXPECT_FALSE(painter.hasClipping());
+    EXPECT_EQ(painter.pen(), hostPen);
+    painter.end();
+
+    // Nothing beyond the target.
+    for (const QPoint p :
+         {QPoint(99, 200), QPoint(500, 200), QPoint(300, 59), QPoint(300, 360), QPoint(5, 5)})
+        EXPECT_EQ(host.pixel(p), marker) << p.x() << "," << p.y();
+    // Inside, each plain pixel of the picture is a 2 x 2 block of the same colour.
+    int compared = 0;
+    int differing = 0;
+    for (int y = 2; y < picture.height() - 2; ++y) {
+        for (int x = 2; x < picture.width() - 2; ++x) {
+            const QRgb want = picture.pixel(x, y);
+            if (picture.pixel(x - 1, y) != want || picture.pixel(x + 1, y) != want ||
+                picture.pixel(x, y - 1) != want || picture.pixel(x, y + 1) != want)
+                continue;
+            ++compared;
+            const QRgb got = host.pixel(target.left() + 2 * x + 1, target.top() + 2 * y + 1);
+            if (std::abs(qRed(got) - qRed(want)) > 40 || std::abs(qGreen(got) - qGreen(want)) > 40 ||
+                std::abs(qBlue(got) - qBlue(want)) > 40)
+                ++differing;
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_LT(differing, compared / 100) << "of " << compared;
+}
+
+TEST_F(RenderTest, APaintOntoAnInactivePainterDoesNothing)
+{
+    BuildCityScene(project, reader);
+    project.SetBusy(false);
+    const TGisViewport viewport = ImageViewport(QSize(200, 150), MakePoint(CentreX, CentreY), 5000);
+    QPainter idle;
+    EXPECT_FALSE(PaintProjectOnto(idle, QRectF(0, 0, 400, 300), project, viewport, TGisLanguage::Russian));
 }

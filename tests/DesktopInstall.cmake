@@ -1,0 +1,56 @@
+# Installs the build into a fresh prefix (with a blank in its path, which the entry must quote) and
+# checks what the desktop sees there: the entry passes desktop-file-validate, starts the installed
+# program in the program folder, and the icon is in every size of the hicolor theme.
+# Run as: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -P DesktopInstall.cmake
+set(prefix "${WORK_DIR}/program folder")
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(entry "${prefix}/share/applications/orientir.desktop")
+if(NOT EXISTS "${entry}")
+  message(FATAL_ERROR "no desktop entry at ${entry}")
+endif()
+execute_process(COMMAND desktop-file-validate "${entry}" RESULT_VARIABLE status OUTPUT_VARIABLE out
+  ERROR_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate: ${status} ${out}")
+endif()
+
+file(STRINGS "${entry}" exec_line REGEX "^Exec=")
+file(STRINGS "${entry}" path_line REGEX "^Path=")
+if(NOT exec_line STREQUAL "Exec=\"${prefix}/orientir\"")
+  message(FATAL_ERROR "the entry does not start the installed program: ${exec_line}")
+endif()
+if(NOT EXISTS "${prefix}/orientir" OR IS_DIRECTORY "${prefix}/orientir")
+  message(FATAL_ERROR "no program at ${prefix}/orientir")
+endif()
+if(NOT path_line STREQUAL "Path=${prefix}")
+  message(FATAL_ERROR "the entry does not start in the program folder: ${path_line}")
+endif()
+if(NOT IS_DIRECTORY "${prefix}/intl")
+  message(FATAL_ERROR "no engine root in the program folder")
+endif()
+
+foreach(size 16 24 32 48 64 128 256)
+  set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/orientir.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "missing icon ${icon}")
+  endif()
+  # The PNG header's width and height: the picture must have the size of its folder.
+  file(READ "${icon}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 32 8 width_hex)
+  string(SUBSTRING "${header}" 40 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is ${width}x${height}")
+  endif()
+endforeach()
+if(NOT EXISTS "${prefix}/share/icons/hicolor/scalable/apps/orientir.svg")
+  message(FATAL_ERROR "missing the scalable icon")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
