@@ -32,6 +32,7 @@
 #include "mapdata/TData.h"
 #include "mapdata/UserDat.h"
 #include "view/Cursors.h"
+#include "view/FlowerForm.h"
 #include "view/GisLogos.h"
 #include "view/MapView.h"
 
@@ -435,6 +436,13 @@ void TMainForm::ConnectCommands()
             UpdateActions();
         });
     }
+    // The radial menu: made at the first right click on the map, then only shown and hidden.
+    connect(m_mapView, &TMapView::RadialMenuRequested, this, [this](QPoint globalPos) {
+        auto *flower = findChild<TFlowerForm *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!flower)
+            flower = new TFlowerForm([this](const QString &name) { return Action(name); }, this);
+        flower->ShowAt(globalPos);
+    });
     on(u"Action_Show_All", [this] { m_mapView->ShowAll(); });
     on(u"Action_MiniMap_Show", [this] {
         m_mapView->ToggleMiniMap();
