@@ -4,12 +4,14 @@
 // names the file) in an error box, the window opens half built and closes normally. Either way the
 // user's last view, notes and placemarks stay as they were.
 
+#include "app/SplashForm.h"
 #include "db/Connection.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/support/SmallCity.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/XProgram.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -84,8 +86,30 @@ const Damage Damages[] = {
      Outcome::ErrorBox},
 };
 
-// The error box carries the program's name alone; the main window has more in its caption.
-const QString ErrorBoxCaption = QStringLiteral("^ГИС Верхнеград$");
+// The error box carries the program's name alone, as the start-up window does once the main window
+// is being made; the start-up window is the taller one.
+const QString ProgramNameCaption = QStringLiteral("^ГИС Верхнеград$");
+
+bool IsStartupWindow(const XProgram &program, const QString &window)
+{
+    return program.WindowSize(window).height() >= TSplashForm::ClientHeight;
+}
+
+// Waits for an error box, confirming the start-up window on the way (Enter does nothing while it
+// loads); the box's window, or empty when none came.
+QString WaitForErrorBox(XProgram &program)
+{
+    const QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired() && program.IsRunning()) {
+        for (const QString &window : program.VisibleWindows(ProgramNameCaption)) {
+            if (!IsStartupWindow(program, window))
+                return window;
+            program.PressKey(window, QStringLiteral("Return"));
+        }
+        program.Process().waitForFinished(300);
+    }
+    return QString();
+}
 
 class DamagedDatabaseTest : public ::testing::TestWithParam<Damage>
 {
@@ -124,9 +148,10 @@ TEST_P(DamagedDatabaseTest, TellsTheFileTouchesNothingOfTheUsers)
         break;
     }
     case Outcome::ErrorBox: {
-        ASSERT_TRUE(program.WaitForWindow(ErrorBoxCaption)) << program.ErrorOutput().toStdString();
+        const QString box = WaitForErrorBox(program);
+        ASSERT_FALSE(box.isEmpty()) << program.ErrorOutput().toStdString();
         EXPECT_TRUE(program.VisibleWindows(XProgram::MainCaption).isEmpty()) << "the box comes first";
-        program.PressKey(program.VisibleWindows(ErrorBoxCaption).value(0), QStringLiteral("Return"));
+        program.PressKey(box, QStringLiteral("Return"));
         ASSERT_TRUE(program.WaitForWindow(XProgram::MainCaption)) << program.ErrorOutput().toStdString();
         ::kill(static_cast<pid_t>(program.Process().processId()), SIGTERM);
         EXPECT_EQ(program.WaitForExit(60000), 0);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -179,6 +180,21 @@ public:
             m_process.waitForFinished(300);
         }
         return false;
+    }
+
+    // The window's size on the screen (empty when it is gone).
+    QSize WindowSize(const QString &window) const
+    {
+        const std::optional<QString> shell =
+            m_display.XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QSize size;
+        for (const QString &line : shell ? shell->split(u'\n') : QStringList()) {
+            if (line.startsWith(QStringLiteral("WIDTH=")))
+                size.setWidth(line.mid(6).toInt());
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                size.setHeight(line.mid(7).toInt());
+        }
+        return size;
     }
 
     void PressKey(const QString &window, const QString &key) const
