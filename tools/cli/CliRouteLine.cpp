@@ -1,7 +1,7 @@
 #include "CliRouteLine.h"
 
 #include "CliJson.h"
-#include "map/GisObject.h"
+#include "map/GisObjectKinds.h"
 #include "map/TransInfo.h"
 
 QByteArray RouteJsonLine(const TTransInfo &transport, const MarshRec &route)
