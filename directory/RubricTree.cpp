@@ -17,11 +17,7 @@ void Build(TGisTreeView &tree, TDM &dm, const QString &text, const forms::ImageL
     const std::vector<TRubricEntry> rubrics = SearchRubrics(dm, text);
 
     tree.BeginUpdate();
-    TGisTreeItem *root = tree.Root();
-    if (root)
-        root->ClearChildren();
-    else
-        root = tree.CreateRoot(RootText());
+    TGisTreeItem *root = tree.EmptiedRoot(RootText());
     for (const TRubricEntry &rubric : rubrics) {
         auto node = std::make_unique<TGisTreeItem>(rubric.Name, &tree, root);
         node->SetData(rubric.Code);

@@ -16,11 +16,7 @@ QString RootText()
 void Build(TGisTreeView &tree, const TTransInfo &transport, const forms::ImageList &images)
 {
     tree.BeginUpdate();
-    TGisTreeItem *root = tree.Root();
-    if (root)
-        root->ClearChildren();
-    else
-        root = tree.CreateRoot(RootText());
+    TGisTreeItem *root = tree.EmptiedRoot(RootText());
     for (int kind = 0; kind < static_cast<int>(transport.Kinds.size()); ++kind) {
         auto kindNode = std::make_unique<TGisTreeItem>(transport.Kinds.at(kind), &tree, root);
         kindNode->SetData(kind);

@@ -46,6 +46,14 @@ TGisTreeItem *TGisTreeView::CreateRoot(const QString &text)
     return m_root.get();
 }
 
+TGisTreeItem *TGisTreeView::EmptiedRoot(const QString &text)
+{
+    if (!m_root)
+        return CreateRoot(text);
+    m_root->ClearChildren();
+    return m_root.get();
+}
+
 namespace {
 
 TGisTreeItem *FindDepthFirst(TGisTreeItem *node, const void *obj)

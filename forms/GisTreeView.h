@@ -36,6 +36,9 @@ public:
     TGisTreeItem *Root() const { return m_root.get(); }
     // Makes a new root with this text (the old tree is freed first); the new root.
     TGisTreeItem *CreateRoot(const QString &text);
+    // The root emptied of its children for a rebuild (the nodes freed, the root kept), or a new root
+    // with this text when there is none.
+    TGisTreeItem *EmptiedRoot(const QString &text);
     // The first node, depth first from the root (root first, children in order), whose Obj is obj.
     TGisTreeItem *FindByObject(const void *obj) const;
 

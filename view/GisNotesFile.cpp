@@ -15,14 +15,14 @@ const QRegularExpression &WrittenNoteLine()
     return pattern;
 }
 
-qint32 NumberOrZero(const QString &item)
+} // namespace
+
+qint32 FileNumberOrZero(const QString &item)
 {
     bool ok = false;
     const int number = item.trimmed().toInt(&ok, 10);
     return ok ? number : 0;
 }
-
-} // namespace
 
 QStringList SplitFileLines(const QString &text)
 {
@@ -59,13 +59,13 @@ std::vector<TNoteFileRecord> ParseNotesText(const QString &text)
         if (written.hasMatch()) {
             // A ";" inside the text stays: the text is the rest of the line.
             for (int i = 0; i < 5; ++i)
-                record.Code.K[static_cast<std::size_t>(i)] = NumberOrZero(written.captured(i + 1));
+                record.Code.K[static_cast<std::size_t>(i)] = FileNumberOrZero(written.captured(i + 1));
             const QString first = written.captured(6);
             if (!first.isEmpty())
                 record.Lines.append(first);
         } else {
             for (int i = 0; i < 5 && i + 1 < items.size(); ++i)
-                record.Code.K[static_cast<std::size_t>(i)] = NumberOrZero(items[i + 1]);
+                record.Code.K[static_cast<std::size_t>(i)] = FileNumberOrZero(items[i + 1]);
             if (items.size() > 6)
                 record.Lines.append(items[6]);
         }

@@ -23,6 +23,9 @@ struct TNoteFileRecord
 // The lines of a text, broken at CR LF, LF or CR; a final line break adds no empty line.
 QStringList SplitFileLines(const QString &text);
 
+// An item of a notes or placemarks line as a number; 0 when it is none.
+qint32 FileNumberOrZero(const QString &item);
+
 // Every line with items is read: a "*" line starts a note, any other line is one more text line of
 // the last note (or, before the first note, a note of its own with an all-zero record and no text).
 // Numbers that cannot be read give 0. In a line written the way the writer writes it, the text is

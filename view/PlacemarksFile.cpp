@@ -15,13 +15,6 @@ const QRegularExpression &WrittenSignLine()
     return pattern;
 }
 
-qint32 NumberOrZero(const QString &item)
-{
-    bool ok = false;
-    const int number = item.trimmed().toInt(&ok, 10);
-    return ok ? number : 0;
-}
-
 } // namespace
 
 std::vector<MapSignRec> ParseSignLines(const QStringList &lines, QStringList *readLines)
@@ -34,14 +27,14 @@ std::vector<MapSignRec> ParseSignLines(const QStringList &lines, QStringList *re
         MapSignRec sign;
         const QRegularExpressionMatch written = WrittenSignLine().match(line);
         if (written.hasMatch()) {
-            sign.SignKind = NumberOrZero(written.captured(1));
+            sign.SignKind = FileNumberOrZero(written.captured(1));
             for (int i = 0; i < 5; ++i)
-                sign.Code.K[static_cast<std::size_t>(i)] = NumberOrZero(written.captured(i + 2));
+                sign.Code.K[static_cast<std::size_t>(i)] = FileNumberOrZero(written.captured(i + 2));
             sign.SignText = written.captured(7);
         } else {
-            sign.SignKind = NumberOrZero(items[0]);
+            sign.SignKind = FileNumberOrZero(items[0]);
             for (int i = 0; i < 5 && i + 1 < items.size(); ++i)
-                sign.Code.K[static_cast<std::size_t>(i)] = NumberOrZero(items[i + 1]);
+                sign.Code.K[static_cast<std::size_t>(i)] = FileNumberOrZero(items[i + 1]);
             if (items.size() > 6)
                 sign.SignText = items[6];
         }
