@@ -9,6 +9,8 @@
 #include "base/LoadProgress.h"
 #include "base/Settings.h"
 #include "map/GisGeometry.h"
+#include "tests/support/SmallCity.h"
+#include "tests/support/XProgram.h"
 #include "view/ViewRec.h"
 
 #include <QDeadlineTimer>
@@ -29,21 +31,6 @@
 
 namespace {
 
-// Runs a command to its end; its standard output, or nothing when it failed.
-std::optional<QString> Output(const QString &program, const QStringList &arguments,
-                              const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 class SignalShutdownTest : public ::testing::Test
 {
 protected:
@@ -52,22 +39,10 @@ protected:
         s_shared = std::make_unique<Shared>();
         Shared &shared = *s_shared;
         ASSERT_TRUE(shared.folder.isValid());
-
         // The small demo city, made once with the built generator.
         shared.database = shared.folder.filePath(QStringLiteral("small.fdb"));
-        QProcess generator;
-        generator.setWorkingDirectory(QStringLiteral(ORIENTIR_BINARY_DIR));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("FIREBIRD"));
-        generator.setProcessEnvironment(environment);
-        generator.start(
-            QStringLiteral(ORIENTIR_BINARY_DIR "/tools/gencity/orientir-gencity"),
-            {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--out"), shared.database});
-        ASSERT_TRUE(generator.waitForFinished(300000));
-        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
-
-        ASSERT_TRUE(Output(QStringLiteral("xdotool"), {QStringLiteral("version")}, environment))
-            << "xdotool is missing (scripts/install-deps.sh)";
+        const QString made = test::MakeSmallCity(shared.database);
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     }
 
     static void TearDownTestSuite() { s_shared.reset(); }
@@ -75,151 +50,48 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_shared && QFileInfo::exists(s_shared->database));
-        ASSERT_TRUE(dir.isValid());
-
-        // An X server for this test alone: Xvfb picks a free display and writes its number. It must
-        // not reset when its last client leaves: a program starting during the reset cannot connect.
-        xserver.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(xserver.waitForStarted(10000)) << "Xvfb is missing (scripts/install-deps.sh)";
-        const QDeadlineTimer deadline(20000);
-        QByteArray number;
-        while (!number.contains('\n') && !deadline.hasExpired() && xserver.waitForReadyRead(1000))
-            number += xserver.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb did not start";
-        display = u':' + QString::fromLatin1(number.trimmed());
-
-        program = dir.filePath(QStringLiteral("orientir"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORIENTIR_BINARY_DIR "/app/orientir"), program));
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-        // The build's engine root: links, except the character sets, which the engine finds only
-        // in a real folder.
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("intl/intl")));
-        const QDir engine(QStringLiteral(ORIENTIR_BINARY_DIR "/intl"));
-        for (const QFileInfo &entry : engine.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            const QString target = dir.filePath(QStringLiteral("intl/") + entry.fileName());
-            if (entry.fileName() != QStringLiteral("intl")) {
-                ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), target));
-                continue;
-            }
-            for (const QFileInfo &file : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files))
-                ASSERT_TRUE(QFile::copy(file.absoluteFilePath(), target + u'/' + file.fileName()));
-        }
-        settings = dir.filePath(QStringLiteral("orientir.ini"));
+        const QString started = display.Start();
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        ASSERT_TRUE(display.XDoTool({QStringLiteral("version")}))
+            << "xdotool is missing (scripts/install-deps.sh)";
     }
 
     void TearDown() override
     {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-        if (xserver.state() != QProcess::NotRunning) {
-            xserver.terminate();
-            xserver.waitForFinished(10000);
-        }
+        process.reset();
         SetSettingsFilePath(QString());
     }
 
     void WriteSettings(const QString &lines)
     {
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(EncodeCp1251(
-            QStringLiteral("[COMMON]\nDBNAME=%1\nTEMPPATH=%2\n").arg(s_shared->database, dir.path()) +
-            lines));
+        folder.WriteSettings(QStringLiteral("DBNAME=%1\n").arg(s_shared->database) + lines);
     }
 
     QString Setting(const QString &key) const
     {
-        SetSettingsFilePath(settings);
+        SetSettingsFilePath(folder.SettingsFile());
         return ReadSetting(key, QStringLiteral("(missing)"));
-    }
-
-    QProcessEnvironment XEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.remove(QStringLiteral("FIREBIRD"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        return environment;
     }
 
     void Start()
     {
-        process.setProgram(program);
-        process.setWorkingDirectory(dir.path());
-        process.setProcessEnvironment(XEnvironment());
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
-
-    // The program's visible windows, optionally only those whose name contains the text.
-    QStringList VisibleWindows(const QString &name = QString()) const
-    {
-        QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"),
-                              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(process.processId())};
-        if (!name.isEmpty())
-            arguments << QStringLiteral("--name") << name;
-        const std::optional<QString> found = Output(QStringLiteral("xdotool"), arguments, XEnvironment());
-        return found ? found->split(u'\n', Qt::SkipEmptyParts) : QStringList();
-    }
-
-    // Waits until the program shows a window (with the name, if given); false when it ended or
-    // the time ran out.
-    bool WaitForWindow(const QString &name = QString(), int milliseconds = 120000)
-    {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-            if (!VisibleWindows(name).isEmpty())
-                return true;
-            process.waitForFinished(200); // also notices that the program has ended
-        }
-        return false;
-    }
-
-    // Confirms the end of loading on the start-up window with Enter, as the user does, until the
-    // main window shows. Enter does nothing while the map still loads.
-    bool ConfirmStartup()
-    {
-        const QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-            if (!VisibleWindows(MainCaption).isEmpty())
-                return true;
-            for (const QString &window : VisibleWindows()) {
-                Output(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window}, XEnvironment());
-                Output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")},
-                       XEnvironment());
-            }
-            process.waitForFinished(300);
-        }
-        return false;
+        process = std::make_unique<test::XProgram>(display, folder);
+        ASSERT_TRUE(process->Start());
     }
 
     // Sends the signal and waits for the end: the exit code, or -1 when the program did not end
     // by itself or did not end normally.
     int EndWith(int signalNumber)
     {
-        if (process.state() != QProcess::Running) {
+        if (!process->IsRunning()) {
             ADD_FAILURE() << "the program ended before the signal";
             return -1;
         }
-        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
-        if (!process.waitForFinished(30000)) {
-            ADD_FAILURE() << "the program did not end on signal " << signalNumber;
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "killed by the signal";
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        ::kill(static_cast<pid_t>(process->Process().processId()), signalNumber);
+        const int code = process->WaitForExit(30000);
+        EXPECT_NE(code, -1) << "the program did not end normally on signal " << signalNumber;
+        return code;
     }
-
-    static inline const QString MainCaption = QStringLiteral("электронный справочник");
 
     struct Shared
     {
@@ -228,12 +100,9 @@ protected:
     };
     static inline std::unique_ptr<Shared> s_shared;
 
-    QProcess xserver;
-    QString display;
-    QTemporaryDir dir;
-    QString program;
-    QString settings;
-    QProcess process;
+    test::XDisplay display;
+    test::XProgramFolder folder;
+    std::unique_ptr<test::XProgram> process;
 };
 
 // While the main window runs, each signal closes it as the close command does: the placement is
@@ -246,9 +115,9 @@ TEST_F(SignalShutdownTest, RunningProgramClosesWithItsSavingAndExitsWithZero)
         WriteSettings(
             QStringLiteral("MainTop=100\nMainLeft=150\nMainWidth=900\nMainHeight=620\nOther=kept\n"));
         Start();
-        ASSERT_TRUE(WaitForWindow()) << "no start-up window: "
-                                     << process.readAllStandardError().toStdString();
-        ASSERT_TRUE(ConfirmStartup()) << "the main window did not open";
+        ASSERT_TRUE(process->WaitForWindow())
+            << "no start-up window: " << process->ErrorOutput().toStdString();
+        ASSERT_TRUE(process->ConfirmStartup()) << "the main window did not open";
         EXPECT_EQ(EndWith(signalNumber), 0);
 
         EXPECT_EQ(Setting(QStringLiteral("MainTop")), QStringLiteral("0"));
@@ -257,7 +126,7 @@ TEST_F(SignalShutdownTest, RunningProgramClosesWithItsSavingAndExitsWithZero)
         EXPECT_EQ(Setting(QStringLiteral("MainHeight")), QStringLiteral("620"));
         EXPECT_TRUE(Setting(QStringLiteral("INFO")).startsWith(QStringLiteral("*;"))) << "the last view";
         EXPECT_EQ(Setting(QStringLiteral("Other")), QStringLiteral("kept"));
-        QFile::remove(settings);
+        QFile::remove(folder.SettingsFile());
     }
 }
 
@@ -271,9 +140,9 @@ TEST_F(SignalShutdownTest, SignalDuringStartupEndsCleanlyAndKeepsTheSettings)
         WriteSettings(
             QStringLiteral("MainTop=100\nMainLeft=150\nMainWidth=900\nMainHeight=620\nINFO=%1\n").arg(view));
         Start();
-        ASSERT_TRUE(WaitForWindow()) << "no start-up window: "
-                                     << process.readAllStandardError().toStdString();
-        process.waitForFinished(waitMs); // after 3 s the small city is loaded and OK waits
+        ASSERT_TRUE(process->WaitForWindow())
+            << "no start-up window: " << process->ErrorOutput().toStdString();
+        process->Process().waitForFinished(waitMs); // after 3 s the small city is loaded and OK waits
         EXPECT_EQ(EndWith(SIGTERM), 0);
 
         EXPECT_EQ(Setting(QStringLiteral("MainTop")), QStringLiteral("100"))
@@ -283,7 +152,7 @@ TEST_F(SignalShutdownTest, SignalDuringStartupEndsCleanlyAndKeepsTheSettings)
         EXPECT_EQ(Setting(QStringLiteral("MainHeight")), QStringLiteral("620"));
         EXPECT_EQ(Setting(QStringLiteral("INFO")), view);
         EXPECT_EQ(Setting(QStringLiteral("DBNAME")), s_shared->database);
-        QFile::remove(settings);
+        QFile::remove(folder.SettingsFile());
     }
 }
 
