@@ -86,25 +86,21 @@ const Damage Damages[] = {
      Outcome::ErrorBox},
 };
 
-// The error box carries the program's name alone, as the start-up window does once the main window
-// is being made; the start-up window is the taller one.
-const QString ProgramNameCaption = QStringLiteral("^ГИС Верхнеград$");
-
-bool IsStartupWindow(const XProgram &program, const QString &window)
-{
-    return program.WindowSize(window).height() >= TSplashForm::ClientHeight;
-}
-
 // Waits for an error box, confirming the start-up window on the way (Enter does nothing while it
-// loads); the box's window, or empty when none came.
+// loads); the box's window, or empty when none came. The box carries the program's name alone, as
+// the start-up window may too, which is the taller one.
 QString WaitForErrorBox(XProgram &program)
 {
     const QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired() && program.IsRunning()) {
-        for (const QString &window : program.VisibleWindows(ProgramNameCaption)) {
-            if (!IsStartupWindow(program, window))
+        for (const QString &window : program.VisibleWindows(QStringLiteral("^ГИС Верхнеград$"))) {
+            const QSize size = program.WindowSize(window);
+            if (!size.isEmpty() && size.height() < TSplashForm::ClientHeight)
                 return window;
-            program.PressKey(window, QStringLiteral("Return"));
+        }
+        for (const QString &window : program.VisibleWindows()) {
+            if (program.WindowSize(window).height() >= TSplashForm::ClientHeight)
+                program.PressKey(window, QStringLiteral("Return"));
         }
         program.Process().waitForFinished(300);
     }
