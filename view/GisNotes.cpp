@@ -54,7 +54,8 @@ int TextAreaWidth(int boxWidth)
 // come back a pixel off.
 TGisPoint PixelCentre(const TGisViewport &viewport, QPoint pixel)
 {
-    return Midpoint(viewport.ScreenToMap(pixel.x(), pixel.y()), viewport.ScreenToMap(pixel.x() + 1, pixel.y() + 1));
+    return Midpoint(viewport.ScreenToMap(pixel.x(), pixel.y()),
+                    viewport.ScreenToMap(pixel.x() + 1, pixel.y() + 1));
 }
 
 bool SameRecord(const TNoteFileRecord &a, const TNoteFileRecord &b)
@@ -284,19 +285,12 @@ bool TGisNotes::LoadNotes()
 {
     m_loaded = true;
     m_readRecords.clear();
-    QFile file(m_fileName);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = ReadUserFile(m_fileName);
+    if (!bytes) {
         m_loaded = false;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_loaded = false;
-        return false;
-    }
-    m_readRecords = ParseNotesFile(bytes);
+    m_readRecords = ParseNotesFile(*bytes);
     for (const TNoteFileRecord &record : m_readRecords) {
         auto note = std::make_unique<TGisNote>(this, 0, 0, TGisPoint{}, record.Lines);
         note->SetCode(record.Code);

@@ -2,6 +2,7 @@
 
 #include "base/Cp1251.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -16,6 +17,19 @@ const QRegularExpression &WrittenNoteLine()
 }
 
 } // namespace
+
+std::optional<QByteArray> ReadUserFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
 qint32 FileNumberOrZero(const QString &item)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The notes file "notes.txt": Windows-1251 text. A note is the line "*;" k0;k1;k2;k3;k4; of the view
@@ -22,6 +23,10 @@ struct TNoteFileRecord
 
 // The lines of a text, broken at CR LF, LF or CR; a final line break adds no empty line.
 QStringList SplitFileLines(const QString &text);
+
+// The bytes of a notes or placemarks file: empty when there is no file, nothing when it exists but
+// cannot be read (the caller then must not replace it).
+std::optional<QByteArray> ReadUserFile(const QString &fileName);
 
 // An item of a notes or placemarks line as a number; 0 when it is none.
 qint32 FileNumberOrZero(const QString &item);

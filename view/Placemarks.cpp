@@ -5,6 +5,7 @@
 #include "map/GisProject.h"
 #include "map/GisViewport.h"
 #include "view/GisNotes.h"
+#include "view/GisNotesFile.h"
 #include "view/MapView.h"
 
 #include <QFile>
@@ -34,20 +35,13 @@ TGisSigns::~TGisSigns()
 
 bool TGisSigns::LoadSignFile()
 {
-    QFile file(m_fileName);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loaded = false;
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const std::optional<QByteArray> bytes = ReadUserFile(m_fileName);
+    if (!bytes) {
         m_loaded = false;
         return false;
     }
     QStringList lines;
-    std::vector<MapSignRec> signs = ParseSignsFile(bytes, &lines);
+    std::vector<MapSignRec> signs = ParseSignsFile(*bytes, &lines);
     m_signs.insert(m_signs.end(), signs.begin(), signs.end());
     m_readLines.append(lines);
     return true;
