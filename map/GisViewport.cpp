@@ -182,3 +182,10 @@ TPointsArray TGisViewport::ObjectToScreen(const TGisObject *object, bool clip) c
         pixels.append(MapToScreen(p));
     return pixels;
 }
+
+TGisRect TGisViewport::RowsRect(int top, int bottom) const
+{
+    const double high = top <= 0 ? m_origin.X : m_origin.X - m_unitsPerPixelV * top;
+    const double low = bottom >= m_height ? m_farCorner.X : m_origin.X - m_unitsPerPixelV * bottom;
+    return MakeRect(MakePoint(high, m_origin.Y), MakePoint(low, m_farCorner.Y));
+}

@@ -71,6 +71,9 @@ public:
     TGisPoint ScreenToMap(int x, int y) const;
     // With clip the points are first cut to the view rectangle (as a line or a ring).
     TPointsArray ObjectToScreen(const TGisObject *object, bool clip) const;
+    // The map rectangle of the pixel rows top .. bottom across the whole width; rows 0 .. Height()
+    // give ViewRect() bit for bit.
+    TGisRect RowsRect(int top, int bottom) const;
 
     // Every figure bit for bit (the map point tolerance does not apply).
     bool operator==(const TGisViewport &other) const;

@@ -29,6 +29,8 @@ bool TGisCanvas::Begin()
         return false;
     }
     m_painter = &*m_ownPainter;
+    if (m_context.HasBand())
+        m_painter->setClipRect(m_context.Band());
     return true;
 }
 

@@ -8,9 +8,16 @@
 #include "render/GisStopPictures.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +27,11 @@ constexpr int WidePen = 40;             // wider pens keep a wider border
 constexpr double StreetNamesUpTo = 15000;
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double SidewaysShift = 0.67; // of the text height
+// A band looks at objects this far beyond its rows, so that the pens, joins and stop pictures of
+// objects just outside still reach into it.
+constexpr int BandMargin = 128;                // pixels
+constexpr int SmallestBand = 128;              // rows
+constexpr qint64 SmallestBandedFrame = 400000; // pixels
 
 // The direction of a → b in degrees counter-clockwise from east, in [0, 360).
 double LabelAngle(const TGisPoint &a, const TGisPoint &b)
@@ -58,6 +70,8 @@ void TGisMapPainter::SetStopPictures(const QImage &stop, const QImage &selected)
 
 bool TGisMapPainter::Paint(TGisRenderContext &context) const
 {
+    if (const int bands = PlannedBands(context); bands > 1)
+        return PaintInBands(context, bands);
     TGisCanvasSession session(context.Canvas());
     if (!session.Active())
         return false;
@@ -74,10 +88,121 @@ bool TGisMapPainter::Paint(TGisRenderContext &context) const
     return true;
 }
 
-// Makes the object current with its own pen colour, then its kind sets up the canvas.
-void TGisMapPainter::PrepareObject(TGisRenderContext &context, const TGisObject &object) const
+int TGisMapPainter::PlannedBands(TGisRenderContext &context) const
 {
-    context.Drawing().CurrentObject = &object;
+    QPaintDevice *device = context.Device();
+    if (m_bands == 1 || OnBeforeDraw || OnAfterDraw || context.HostPainter() || context.Canvas().IsActive() ||
+        context.HasBand() || !device || device->devType() != QInternal::Image || device->paintingActive())
+        return 1;
+    const auto *image = static_cast<const QImage *>(device);
+    if (image->isNull() || image->size() != context.Viewport().Size())
+        return 1;
+    int bands = m_bands;
+    if (bands <= 0) {
+        if (qint64(image->width()) * image->height() < SmallestBandedFrame)
+            return 1;
+        bands = static_cast<int>(std::thread::hardware_concurrency());
+    }
+    bands = std::min({bands, MaxBands, image->height() / SmallestBand});
+    return std::max(bands, 1);
+}
+
+// The geometry of each band is painted by its own thread into the same pixels, through a picture
+// of its own over them (Qt allows one painter per device); each band's painter is clipped to its
+// rows. The labels come last, on the whole frame, once every band's draw states are known.
+bool TGisMapPainter::PaintInBands(TGisRenderContext &context, int bands) const
+{
+    auto &image = static_cast<QImage &>(*context.Device());
+    uchar *const pixels = image.bits(); // detaches now, before any painter holds the picture
+    const TGisViewport &viewport = context.Viewport();
+    const int width = viewport.Width();
+    const int height = viewport.Height();
+
+    std::vector<QImage> views;
+    std::vector<std::unique_ptr<TGisRenderContext>> parts;
+    views.reserve(static_cast<std::size_t>(bands));
+    for (int k = 0; k < bands; ++k) {
+        QImage &view = views.emplace_back(pixels, width, height, image.bytesPerLine(), image.format());
+        view.setDotsPerMeterX(image.dotsPerMeterX());
+        view.setDotsPerMeterY(image.dotsPerMeterY());
+        view.setDevicePixelRatio(image.devicePixelRatio());
+        const int top = height * k / bands;
+        const int bottom = height * (k + 1) / bands;
+        auto part =
+            std::make_unique<TGisRenderContext>(context.Project(), &view, viewport, context.Language());
+        part->SetBand(QRect(0, top, width, bottom - top),
+                      viewport.RowsRect(top - BandMargin, bottom + BandMargin));
+        part->SetStopPictures(m_stopPicture, m_selectedStopPicture);
+        parts.push_back(std::move(part));
+    }
+
+    const qint64 start = Now();
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    const auto paintBand = [&](std::size_t k) {
+        try {
+            PaintBand(*parts[k]);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(bands - 1));
+    for (std::size_t k = 1; k < parts.size(); ++k)
+        threads.emplace_back(paintBand, k);
+    paintBand(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    TGisCanvasSession session(context.Canvas());
+    if (!session.Active())
+        return false;
+    context.SetStopPictures(m_stopPicture, m_selectedStopPicture);
+    TGisPaintStats &stats = context.Stats();
+    stats = TGisPaintStats{};
+    stats.Objects = context.Project().ObjectCount();
+    stats.StartMs = start;
+    for (const auto &part : parts)
+        context.MergeBand(*part);
+    const TLayerPositions positions = PositionsInView(context);
+    const TGisLayers &layers = context.Project().Layers();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const TGisLayer *layer = layers.LayerAt(static_cast<int>(i));
+        for (const int j : positions[i]) {
+            const TGisObject *object = layer->Object(j);
+            if (object && context.DrawState(*object) != TGisDrawState::NotDrawn)
+                ++stats.Drawn;
+        }
+    }
+    DrawLabels(context, positions);
+    stats.EndMs = Now();
+    return true;
+}
+
+void TGisMapPainter::PaintBand(TGisRenderContext &band) const
+{
+    TGisCanvasSession session(band.Canvas());
+    if (!session.Active())
+        return;
+    ClearBackground(band);
+    PaintLayers(band, PositionsInView(band));
+}
+
+// Makes the object current with its own pen colour, then its kind sets up the canvas.
+void TGisMapPainter::PrepareObject(TGisRenderContext &context, const TGisObject &object,
+                                   const TGisDrawingState *layerLook) const
+{
+    TGisDrawingState &drawing = context.Drawing();
+    if (layerLook) {
+        drawing.Pen = layerLook->Pen;
+        drawing.Brush = layerLook->Brush;
+        drawing.Font = layerLook->Font;
+        drawing.FontColor = layerLook->FontColor;
+    }
+    drawing.CurrentObject = &object;
     context.ApplyObjectPen(object);
     KindRules(object.Kind()).SetupCanvas(context, object);
 }
@@ -97,7 +222,7 @@ TGisMapPainter::TLayerPositions TGisMapPainter::PositionsInView(const TGisRender
                 list[j] = static_cast<int>(j);
         } else {
             // Objects outside the view are not drawn and keep the state a paint starts with.
-            list = project.LayerObjectsInView(i, context.Viewport().ViewRect());
+            list = project.LayerObjectsInView(i, context.Reach());
         }
     }
     return positions;
@@ -111,6 +236,7 @@ void TGisMapPainter::PaintLayers(TGisRenderContext &context, const TLayerPositio
     for (int i = 0; i < layers.LayerCount(); ++i) {
         const TGisLayer *layer = layers.LayerAt(i);
         context.ApplyStyle(layer->StyleIndex());
+        const TGisDrawingState layerLook = context.Drawing();
         for (const int j : positions[static_cast<std::size_t>(i)]) {
             const TGisObject *object = layer->Object(j);
             if (!object)
@@ -119,7 +245,7 @@ void TGisMapPainter::PaintLayers(TGisRenderContext &context, const TLayerPositio
                 context.SetDrawState(*object, TGisDrawState::NotDrawn);
                 continue;
             }
-            PrepareObject(context, *object);
+            PrepareObject(context, *object, &layerLook);
             if (OnBeforeDraw)
                 OnBeforeDraw(*object, context);
             if (KindRules(object->Kind()).Draw(context, *object)) {
@@ -168,7 +294,7 @@ void TGisMapPainter::DrawLabels(TGisRenderContext &context, const TLayerPosition
             const TGisObject *object = layer->Object(j);
             if (!object || context.DrawState(*object) != TGisDrawState::DrawnWithLabel)
                 continue;
-            PrepareObject(context, *object);
+            PrepareObject(context, *object, nullptr);
             if (OnBeforeDraw)
                 OnBeforeDraw(*object, context);
             if (KindRules(object->Kind()).DrawLabel(context, *object)) {

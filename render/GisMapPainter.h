@@ -10,6 +10,7 @@
 
 class TGisObject;
 class TGisRenderContext;
+struct TGisDrawingState;
 
 // Paints the project of a render context on the context's device: the background, every visible
 // object's geometry layer by layer (streets twice, for their border), then the labels the objects
@@ -30,12 +31,29 @@ public:
     const QImage &SelectedStopPicture() const { return m_selectedStopPicture; }
     void SetStopPictures(const QImage &stop, const QImage &selected);
 
+    // Bands of the frame whose geometry is painted at the same time, one thread each, into a
+    // picture (QImage) the paint owns; labels follow on the whole frame. 0 picks one band per
+    // processor (at most MaxBands) for frames large enough to gain from it; 1 paints in one piece.
+    // Printing, devices other than pictures and watched paints (OnBeforeDraw/OnAfterDraw) always
+    // paint in one piece. The picture is the same either way.
+    static constexpr int MaxBands = 4;
+    int Bands() const { return m_bands; }
+    void SetBands(int bands) { m_bands = bands; }
+    // How many bands a paint of the context would use now; 1 for a paint in one piece.
+    int PlannedBands(TGisRenderContext &context) const;
+
     // Called around the drawing and around the label of each object that is drawn.
     std::function<void(const TGisObject &, TGisRenderContext &)> OnBeforeDraw;
     std::function<void(const TGisObject &, TGisRenderContext &)> OnAfterDraw;
 
 private:
-    void PrepareObject(TGisRenderContext &context, const TGisObject &object) const;
+    // With a layer look the object's geometry starts from it, so that what one object's kind
+    // changed (a selected building's red brush) never carries over to the next. Labels start from
+    // what the last label left (a bold font stays).
+    void PrepareObject(TGisRenderContext &context, const TGisObject &object,
+                       const TGisDrawingState *layerLook) const;
+    bool PaintInBands(TGisRenderContext &context, int bands) const;
+    void PaintBand(TGisRenderContext &band) const;
     // Positions, per layer, of the objects a paint looks at: those the spatial index finds in the
     // view, or all of them while a callback watches the drawing.
     using TLayerPositions = std::vector<std::vector<int>>;
@@ -47,6 +65,7 @@ private:
 
     QImage m_stopPicture;
     QImage m_selectedStopPicture;
+    int m_bands = 0;
 };
 
 // The object's points labelled with the text, or its caption when the text is empty.

@@ -3,6 +3,8 @@
 #include "map/GisObject.h"
 #include "map/GisProject.h"
 
+#include <algorithm>
+
 TGisRenderContext::TGisRenderContext(const TGisProject &project, QPaintDevice *device,
                                      const TGisViewport &viewport, TGisLanguage language)
     : m_project(project), m_device(device), m_viewport(viewport), m_language(language),
@@ -14,6 +16,22 @@ void TGisRenderContext::PlaceOnto(QPainter &host, const QRectF &target)
 {
     m_host = &host;
     m_hostTarget = target;
+}
+
+void TGisRenderContext::SetBand(const QRect &pixels, const TGisRect &reach)
+{
+    m_band = pixels;
+    m_bandReach = reach;
+}
+
+void TGisRenderContext::MergeBand(const TGisRenderContext &band)
+{
+    if (m_drawStates.size() < band.m_drawStates.size())
+        m_drawStates.resize(band.m_drawStates.size(), TGisDrawState::NotDrawn);
+    for (std::size_t i = 0; i < band.m_drawStates.size(); ++i)
+        m_drawStates[i] = std::max(m_drawStates[i], band.m_drawStates[i]);
+    for (const auto &[serial, rect] : band.m_stopIcons)
+        m_stopIcons[serial] = rect;
 }
 
 void TGisRenderContext::ApplyStyle(int i)

@@ -77,6 +77,19 @@ public:
     QPainter *HostPainter() const { return m_host; }
     const QRectF &HostTarget() const { return m_hostTarget; }
 
+    // A band of the frame painted on its own (see TGisMapPainter): only the band's pixel rows are
+    // touched, and only objects that meet the map rectangle reach (the band and a margin) are
+    // looked at. Geometry is still cut to the whole view: a line cut elsewhere would start at
+    // another whole pixel and its edges would fall on other pixels.
+    void SetBand(const QRect &pixels, const TGisRect &reach);
+    const QRect &Band() const { return m_band; }
+    bool HasBand() const { return !m_band.isNull(); }
+    // The map rectangle whose objects this paint looks at: the band's reach, or the view.
+    TGisRect Reach() const { return HasBand() ? m_bandReach : m_viewport.ViewRect(); }
+    // Takes over what the band's paint made: each object's furthest draw state and the stop
+    // pictures' places.
+    void MergeBand(const TGisRenderContext &band);
+
     TGisDrawingState &Drawing() { return m_drawing; }
     const TGisDrawingState &Drawing() const { return m_drawing; }
     // Pen, brush and font of style i (style 0 when out of range); the text colour back to black.
@@ -115,5 +128,7 @@ private:
     TGisPaintStats m_stats;
     QPainter *m_host = nullptr;
     QRectF m_hostTarget;
+    QRect m_band;
+    TGisRect m_bandReach;
     TGisCanvas m_canvas; // last: it refers to the drawing state and the device
 };

@@ -3,7 +3,8 @@
 // every move of 20 pixels). The default and the large city are made once by orientir-gencity into
 // a cache folder (ORIENTIR_BENCH_CACHE, else bench-cache in the build folder) and loaded by
 // LoadMap; names are read from the database on the first paint, so each view is painted once
-// before timing starts.
+// before timing starts. Each view is painted in one piece (bands/1) and in as many bands as the
+// machine has processors (bands/0); CPU time is that of every thread of the process.
 
 #include "db/Connection.h"
 #include "map/GisProject.h"
@@ -120,6 +121,7 @@ void ReportFrame(benchmark::State &state, const LoadedCity &city, double firstPa
 template <class SetView> void PaintView(benchmark::State &state, int cityIndex, SetView setView)
 {
     LoadedCity &city = City(cityIndex);
+    city.surface->Painter().SetBands(static_cast<int>(state.range(0)));
     const double firstPaintMs = city.ShowView(setView);
     for (auto _ : state) {
         city.surface->SetForceRepaint(true);
@@ -148,6 +150,7 @@ void BM_PanStreetLevel(benchmark::State &state, int cityIndex)
 {
     LoadedCity &city = City(cityIndex);
     TGisMapSurface &surface = *city.surface;
+    surface.Painter().SetBands(static_cast<int>(state.range(0)));
     const double firstPaintMs = city.ShowView([](TGisMapSurface &s) {
         s.SetScale(StreetScale);
         s.CenterOnExtent();
@@ -166,12 +169,48 @@ void BM_PanStreetLevel(benchmark::State &state, int cityIndex)
     ReportFrame(state, city, firstPaintMs);
 }
 
-BENCHMARK_CAPTURE(BM_PaintWholeCity, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintStreetLevel, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PanStreetLevel, default, DefaultCity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintWholeCity, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintStreetLevel, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PanStreetLevel, large, LargeCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintWholeCity, default, DefaultCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintStreetLevel, default, DefaultCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PanStreetLevel, default, DefaultCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintWholeCity, large, LargeCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaintStreetLevel, large, LargeCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PanStreetLevel, large, LargeCity)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

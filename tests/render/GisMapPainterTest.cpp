@@ -542,6 +542,24 @@ TEST_F(RenderTest, SelectedObjectsAreDrawnInRed)
     EXPECT_GT(redOnTheWhiteLine, 6); // more than the two round ends
 }
 
+// A selected building's red is its own: the buildings drawn after it in its layer keep their
+// style's colour.
+TEST_F(RenderTest, TheRedOfASelectedBuildingDoesNotCarryOver)
+{
+    View(10000);
+    TGisZdanie *selected = Add<TGisZdanie>(30, StyleBuilding, PixelBox(20, 20, 120, 100));
+    Add<TGisZdanie>(30, StyleBuilding, PixelBox(150, 20, 250, 100));
+    Add<TGisZdanie>(30, StyleBuilding, PixelBox(280, 20, 380, 100));
+    selected->SetSelected(true);
+    PaintNow();
+
+    const QColor buildingColour = project.GetStyle(StyleBuilding).Brush.color();
+    ASSERT_NE(buildingColour, QColor(220, 59, 50));
+    EXPECT_EQ(Pixel(70, 60), QColor(220, 59, 50));
+    EXPECT_EQ(Pixel(200, 60), buildingColour);
+    EXPECT_EQ(Pixel(330, 60), buildingColour);
+}
+
 // Stops are small pictures centred on their point; the picture's place is what hit tests use, and
 // it stays when stops are no longer drawn.
 TEST_F(RenderTest, StopsArePicturesUpTo16000)
