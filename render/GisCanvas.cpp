@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 
+#include <algorithm>
+
 TGisCanvas::TGisCanvas(TGisRenderContext &context) : m_context(context) {}
 
 TGisCanvas::~TGisCanvas()
@@ -175,7 +177,43 @@ void TGisCanvas::Polyline(const TPointsArray &points)
     if (!m_painter || points.isEmpty())
         return;
     ApplyPen();
-    m_painter->drawPolyline(points);
+    const QPen &pen = Pen();
+    if (!m_context.HasBand() || pen.style() != Qt::SolidLine || points.size() < 3) {
+        m_painter->drawPolyline(points);
+        return;
+    }
+    // In a band only the runs of segments that come near its rows are stroked. A solid line is the
+    // union of its segments, each with round ends (or one pixel wide), so the pixels of the band
+    // stay the same; a dashed one would start its pattern elsewhere, and is stroked whole.
+    const int reach = pen.width() + 4;
+    const int top = m_context.Band().top() - reach;
+    const int bottom = m_context.Band().bottom() + reach;
+    const auto near = [&points, top, bottom](qsizetype i) {
+        const int y1 = points[i].y();
+        const int y2 = points[i + 1].y();
+        return std::max(y1, y2) >= top && std::min(y1, y2) <= bottom;
+    };
+    const qsizetype segments = points.size() - 1;
+    qsizetype i = 0;
+    while (i < segments) {
+        while (i < segments && !near(i))
+            ++i;
+        if (i == segments)
+            break;
+        qsizetype end = i;
+        while (end < segments && near(end))
+            ++end;
+        if (i == 0 && end == segments) {
+            m_painter->drawPolyline(points);
+            return;
+        }
+        // Qt draws a single wide segment another way than a segment within a polyline; a run keeps
+        // at least two segments so that its pixels are those of the whole line.
+        const qsizetype first = end - i == 1 && i > 0 ? i - 1 : i;
+        const qsizetype last = end - first == 1 ? end + 1 : end;
+        m_painter->drawPolyline(points.constData() + first, static_cast<int>(last - first + 1));
+        i = end;
+    }
 }
 
 void TGisCanvas::Draw(int x, int y, const QImage &picture)

@@ -65,6 +65,8 @@ struct BandCase
     int width;
     int height;
     int bands;
+    double up = 37.5; // centre offset from the scene's middle, metres
+    double right = -12.25;
 };
 
 void PrintTo(const BandCase &c, std::ostream *os)
@@ -118,7 +120,7 @@ TEST_P(PaintInBands, GivesThePictureOfAPaintInOnePiece)
     viewport.SetPixelsPerInch(96, 96);
     viewport.SetSize(c.width, c.height);
     viewport.SetScale(c.scale);
-    viewport.SetCenter(MakePoint(CentreX + 37.5, CentreY - 12.25));
+    viewport.SetCenter(MakePoint(CentreX + c.up, CentreY + c.right));
 
     const Result whole = Paint(viewport, 1);
     const Result banded = Paint(viewport, c.bands);
@@ -144,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Views, PaintInBands,
                                            BandCase{"houses_5000_in_3", 5000, 800, 640, 3},
                                            BandCase{"city_10000_in_4", 10000, 1024, 768, 4},
                                            BandCase{"overview_25000_in_2", 25000, 640, 521, 2},
-                                           BandCase{"odd_rows_7000_in_3", 7000, 333, 401, 3}),
+                                           BandCase{"odd_rows_7000_in_3", 7000, 333, 401, 3},
+                                           BandCase{"north_east_3000_in_4", 3000, 700, 900, 4, 610, 455},
+                                           BandCase{"south_west_4000_in_3", 4000, 900, 600, 3, -530, -720},
+                                           BandCase{"edge_12000_in_2", 12000, 1000, 700, 2, 1400, -1300}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Paints in one piece whatever is asked: a printer's page, a watched paint, a frame too low for
