@@ -1,6 +1,7 @@
 #include "app/SplashForm.h"
 
 #include "app/SplashArtwork.h"
+#include "base/ProcessClock.h"
 #include "base/WindowRegions.h"
 #include "forms/PictureButton.h"
 
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace {
 
@@ -213,6 +216,10 @@ void ConfirmSplashLoading()
     g_splash->hide();
     g_splash->OkBtn->setVisible(true);
     SetSplashStatus(QStringLiteral("Загрузка выполнена успешно"));
+    // For the start-up benchmark (tests/bench/bench_start.sh): how long the start took.
+    if (qEnvironmentVariableIsSet("ORIENTIR_REPORT_START"))
+        std::fprintf(stderr, "orientir: map loaded %lld ms after the process started\n",
+                     static_cast<long long>(MillisecondsSinceProcessStart()));
     if (QPointer<TSplashForm> splash = g_splash.data()) {
         splash->OkBtn->setFocus();
         splash->exec();
