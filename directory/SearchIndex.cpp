@@ -10,6 +10,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <string_view>
@@ -161,6 +162,55 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The engine's comparison of two texts: byte by byte, the shorter one padded with blanks.
+int CompareText(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<quint8>(i < a.size() ? a.at(i) : ' ');
+        const auto y = static_cast<quint8>(i < b.size() ? b.at(i) : ' ');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// The house search's sort key of a number: the key's leading digits padded with zeros to 20 (cut
+// to 20 when longer), then the rest of the key, so that 2 < 12 < 12/2 < 12А.
+QByteArray HouseSortKey(const QByteArray &number)
+{
+    const QByteArray key = HouseKey(number);
+    qsizetype digits = 0;
+    while (digits < key.size() && IsDigit(key.at(digits)))
+        ++digits;
+    QByteArray sortKey = key.left(std::min<qsizetype>(digits, 20));
+    sortKey.prepend(QByteArray(20 - sortKey.size(), '0'));
+    return sortKey + key.mid(digits);
+}
+
+// Blanks off both ends, as the engine's TRIM.
+QByteArray TrimBlanks(const QByteArray &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == ' ')
+        ++from;
+    while (to > from && text.at(to - 1) == ' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// A house row's address: the street's name, ", " and the number when both are there, cut to 255.
+QByteArray FullAddress(const QByteArray &street, bool noNumber, const QByteArray &number)
+{
+    const QByteArray house = noNumber ? QByteArray() : TrimBlanks(number);
+    QByteArray address = street;
+    if (!TrimBlanks(address).isEmpty() && !noNumber && !house.isEmpty())
+        address += ", ";
+    address += house;
+    return address.left(255);
+}
+
 // "12" finds 12, 12А, 12/2, not 120; an empty number finds every house.
 bool HouseMatches(const QByteArray &key, const QByteArray &wanted)
 {
@@ -232,8 +282,8 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
     {
         std::size_t i = 0;
         for (bool more = streets.first(); more && i < streetRows.size(); more = streets.next(), ++i) {
-            Named named{std::move(streetRows[i]), {}};
-            const auto place = placeTexts.constFind(named.Row.ObjCode);
+            Named named{streetRows[i].Kind, streetRows[i].ObjCode, streetRows[i].Name, {}};
+            const auto place = placeTexts.constFind(named.ObjCode);
             if (place != placeTexts.constEnd()) {
                 named.Folded = *place;
             } else {
@@ -258,7 +308,7 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
     {
         std::size_t i = 0;
         for (bool more = stops.first(); more && i < stopRows.size(); more = stops.next(), ++i) {
-            Named named{std::move(stopRows[i]), {}};
+            Named named{stopRows[i].Kind, stopRows[i].ObjCode, stopRows[i].Name, {}};
             for (const QString &column : {QStringLiteral("ta_value"), QStringLiteral("ta_value_ru")}) {
                 const db::Field value = stops.fieldByName(column);
                 if (!value.isNull())
@@ -268,22 +318,47 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
         }
     }
 
-    // Houses: every house of every street in the house search's order, with the street's full names
-    // and the house's number key.
-    QHash<int, int> streetIndex;
+    // Houses: every house of every street, in the order of the house search: streets by Russian
+    // full name, Ukrainian full name, code; houses by their sort key, then object. The statement
+    // would need a sort key call per house, seconds for a city; the order is made here instead.
+    struct StreetRead
+    {
+        int Code = 0;
+        QByteArray Name;
+        QByteArray NameRu;
+    };
+    std::vector<StreetRead> streetList;
     {
         db::Query names(data.ibdGis, data.ibtGis);
         names.setSql(QStringLiteral("select u.ul_code, f.name, f.name_ru from ul_spr u "
                                     "left outer join ul_full_name(u.ul_code) f on(f.ul_code=u.ul_code)"));
         names.open();
         for (bool more = names.first(); more; more = names.next()) {
-            streetIndex.insert(static_cast<int>(names.field(0).asInt()),
-                               static_cast<int>(index->m_streetNames.size()));
-            index->m_streetNames.push_back({Folded(EngineBytes(names.field(1).asString())),
-                                            Folded(EngineBytes(names.field(2).asString()))});
+            streetList.push_back({static_cast<int>(names.field(0).asInt()),
+                                  EngineBytes(names.field(1).asString()),
+                                  EngineBytes(names.field(2).asString())});
         }
     }
-    QHash<QPair<int, int>, QByteArray> houseKeys;
+    std::sort(streetList.begin(), streetList.end(), [](const StreetRead &a, const StreetRead &b) {
+        if (const int ru = CompareText(a.NameRu, b.NameRu))
+            return ru < 0;
+        if (const int ukr = CompareText(a.Name, b.Name))
+            return ukr < 0;
+        return a.Code < b.Code;
+    });
+    QHash<int, int> streetIndex;
+    for (const StreetRead &street : streetList) {
+        streetIndex.insert(street.Code, static_cast<int>(index->m_streetNames.size()));
+        index->m_streetNames.push_back({Folded(street.Name), Folded(street.NameRu)});
+    }
+    struct HouseRead
+    {
+        int Street = 0;
+        int ObjCode = 0;
+        QByteArray SortKey;
+        House Entry;
+    };
+    std::vector<HouseRead> houses;
     {
         db::Query keys(data.ibdGis, data.ibtGis);
         keys.setSql(QStringLiteral("select a.ul_code, o.obj_code, t.ta_value from obj_adrs a "
@@ -292,25 +367,34 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
                                    "where (o.la_code between 30 and 33)"));
         keys.open();
         for (bool more = keys.first(); more; more = keys.next()) {
-            const QPair<int, int> house(static_cast<int>(keys.field(0).asInt()),
-                                        static_cast<int>(keys.field(1).asInt()));
-            houseKeys.insert(house, HouseKey(EngineBytes(keys.field(2).asString())));
+            const auto found = streetIndex.constFind(static_cast<int>(keys.field(0).asInt()));
+            if (found == streetIndex.constEnd())
+                continue;
+            const StreetRead &street = streetList[static_cast<std::size_t>(*found)];
+            const db::Field number = keys.field(2);
+            const QByteArray raw = EngineBytes(number.asString());
+            HouseRead house;
+            house.Street = *found;
+            house.ObjCode = static_cast<int>(keys.field(1).asInt());
+            house.SortKey = HouseSortKey(raw);
+            house.Entry.ObjCode = house.ObjCode;
+            house.Entry.Street = *found;
+            house.Entry.Key = HouseKey(raw);
+            house.Entry.Name = DecodeCp1251(
+                FullAddress(street.NameRu.isEmpty() ? street.Name : street.NameRu, number.isNull(), raw));
+            houses.push_back(std::move(house));
         }
     }
-    data.SearchDoms(nothing, nothing, 0);
-    TGisResultArray houseRows = BuildDomRows(data.ibqDSrch);
-    {
-        db::Query &houses = data.ibqDSrch;
-        std::size_t i = 0;
-        for (bool more = houses.first(); more && i < houseRows.size(); more = houses.next(), ++i) {
-            House house;
-            house.Row = std::move(houseRows[i]);
-            const int street = static_cast<int>(houses.fieldByName(QStringLiteral("ul_code")).asInt());
-            house.Street = streetIndex.value(street, -1);
-            house.Key = houseKeys.value(QPair<int, int>(street, house.Row.ObjCode));
-            index->m_houses.push_back(std::move(house));
-        }
-    }
+    std::stable_sort(houses.begin(), houses.end(), [](const HouseRead &a, const HouseRead &b) {
+        if (a.Street != b.Street)
+            return a.Street < b.Street;
+        if (const int key = CompareText(a.SortKey, b.SortKey))
+            return key < 0;
+        return a.ObjCode < b.ObjCode;
+    });
+    index->m_houses.reserve(houses.size());
+    for (HouseRead &house : houses)
+        index->m_houses.push_back(std::move(house.Entry));
 
     // Enterprises: the enterprise statement without a condition, by name.
     dm.SearchPreds(QString(), QStringLiteral("b.pred_name"));
@@ -387,7 +471,11 @@ TGisResultArray TSearchIndex::NamedRows(const std::vector<Named> &list, const QS
     for (const Named &named : list) {
         for (const QByteArray &folded : named.Folded) {
             if (Holds(folded, needle)) {
-                rows.push_back(named.Row);
+                TGisResultRec row;
+                row.Kind = named.Kind;
+                row.ObjCode = named.ObjCode;
+                row.Name = named.Name;
+                rows.push_back(std::move(row));
                 break;
             }
         }
@@ -407,8 +495,13 @@ TGisResultArray TSearchIndex::HouseRows(const QString &streetText, const QString
     const QByteArray wanted = HouseKey(EngineBytes(houseText));
     for (const House &house : m_houses) {
         if (house.Street >= 0 && streetMatches[static_cast<std::size_t>(house.Street)] &&
-            HouseMatches(house.Key, wanted))
-            rows.push_back(house.Row);
+            HouseMatches(house.Key, wanted)) {
+            TGisResultRec row;
+            row.Kind = rkDom;
+            row.ObjCode = house.ObjCode;
+            row.Name = house.Name;
+            rows.push_back(std::move(row));
+        }
     }
     return rows;
 }
@@ -460,7 +553,7 @@ std::size_t TSearchIndex::MemoryBytes() const
     for (const std::vector<Named> *list : {&m_streets, &m_stops}) {
         bytes += list->capacity() * sizeof(Named);
         for (const Named &named : *list) {
-            bytes += Bytes(named.Row) - sizeof(named.Row) + named.Folded.capacity() * sizeof(QByteArray);
+            bytes += Bytes(named.Name) + named.Folded.capacity() * sizeof(QByteArray);
             for (const QByteArray &folded : named.Folded)
                 bytes += Bytes(folded);
         }
@@ -470,7 +563,7 @@ std::size_t TSearchIndex::MemoryBytes() const
         bytes += Bytes(names[0]) + Bytes(names[1]);
     bytes += m_houses.capacity() * sizeof(House);
     for (const House &house : m_houses)
-        bytes += Bytes(house.Row) - sizeof(house.Row) + Bytes(house.Key);
+        bytes += Bytes(house.Name) + Bytes(house.Key);
     bytes += m_enterprises.capacity() * sizeof(Enterprise);
     for (const Enterprise &enterprise : m_enterprises)
         bytes += Bytes(enterprise.Row) - sizeof(enterprise.Row) + Bytes(enterprise.Name) +

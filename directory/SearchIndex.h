@@ -54,14 +54,18 @@ public:
     };
 
 private:
-    struct Named // a street, self-named place or stop row with the texts it is found by
+    // A street, self-named place, stop or house row holds only its kind, object and name.
+    struct Named // a street, self-named place or stop with the texts it is found by
     {
-        TGisResultRec Row;
+        quint8 Kind = rkNone;
+        int ObjCode = 0;
+        QString Name;
         std::vector<QByteArray> Folded;
     };
     struct House
     {
-        TGisResultRec Row;
+        int ObjCode = 0;
+        QString Name;
         int Street = -1; // index into m_streetNames
         QByteArray Key;  // the house number as the house search compares it
     };
@@ -85,6 +89,7 @@ private:
     std::vector<Named> m_streets;
     std::vector<Named> m_stops;
     std::vector<std::array<QByteArray, 2>> m_streetNames; // folded full names, both languages
+    // Houses street by street in the house search's order.
     std::vector<House> m_houses;
     std::vector<Enterprise> m_enterprises;
     std::vector<Rubric> m_rubrics;
