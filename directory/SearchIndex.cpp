@@ -8,6 +8,7 @@
 #include "directory/TDM.h"
 #include "mapdata/TData.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -358,31 +359,52 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
         QByteArray SortKey;
         House Entry;
     };
+    // Three plain reads joined here: the joined statement looks up every house by key three times.
+    QHash<int, std::vector<std::pair<bool, QByteArray>>> numbers; // null flag and bytes per object
+    {
+        db::Query tags(data.ibdGis, data.ibtGis);
+        tags.setSql(QStringLiteral("select obj_code, ta_value from obj_tags where ta_code=12"));
+        tags.open();
+        for (bool more = tags.first(); more; more = tags.next()) {
+            const db::Field number = tags.field(1);
+            numbers[static_cast<int>(tags.field(0).asInt())].emplace_back(number.isNull(),
+                                                                          EngineBytes(number.asString()));
+        }
+    }
+    QSet<int> buildings;
+    {
+        db::Query objects(data.ibdGis, data.ibtGis);
+        objects.setSql(QStringLiteral("select obj_code from objects where la_code between 30 and 33"));
+        objects.open();
+        for (bool more = objects.first(); more; more = objects.next())
+            buildings.insert(static_cast<int>(objects.field(0).asInt()));
+    }
     std::vector<HouseRead> houses;
     {
-        db::Query keys(data.ibdGis, data.ibtGis);
-        keys.setSql(QStringLiteral("select a.ul_code, o.obj_code, t.ta_value from obj_adrs a "
-                                   "join objects o on(o.obj_code=a.obj_code) "
-                                   "join obj_tags t on(t.obj_code=o.obj_code and t.ta_code=12) "
-                                   "where (o.la_code between 30 and 33)"));
-        keys.open();
-        for (bool more = keys.first(); more; more = keys.next()) {
-            const auto found = streetIndex.constFind(static_cast<int>(keys.field(0).asInt()));
+        db::Query addresses(data.ibdGis, data.ibtGis);
+        addresses.setSql(QStringLiteral("select obj_code, ul_code from obj_adrs"));
+        addresses.open();
+        for (bool more = addresses.first(); more; more = addresses.next()) {
+            const int objCode = static_cast<int>(addresses.field(0).asInt());
+            const auto number = numbers.constFind(objCode);
+            if (number == numbers.constEnd() || !buildings.contains(objCode) || addresses.field(1).isNull())
+                continue;
+            const auto found = streetIndex.constFind(static_cast<int>(addresses.field(1).asInt()));
             if (found == streetIndex.constEnd())
                 continue;
             const StreetRead &street = streetList[static_cast<std::size_t>(*found)];
-            const db::Field number = keys.field(2);
-            const QByteArray raw = EngineBytes(number.asString());
-            HouseRead house;
-            house.Street = *found;
-            house.ObjCode = static_cast<int>(keys.field(1).asInt());
-            house.SortKey = HouseSortKey(raw);
-            house.Entry.ObjCode = house.ObjCode;
-            house.Entry.Street = *found;
-            house.Entry.Key = HouseKey(raw);
-            house.Entry.Name = DecodeCp1251(
-                FullAddress(street.NameRu.isEmpty() ? street.Name : street.NameRu, number.isNull(), raw));
-            houses.push_back(std::move(house));
+            for (const auto &[isNull, raw] : *number) {
+                HouseRead house;
+                house.Street = *found;
+                house.ObjCode = objCode;
+                house.SortKey = HouseSortKey(raw);
+                house.Entry.ObjCode = objCode;
+                house.Entry.Street = *found;
+                house.Entry.Key = HouseKey(raw);
+                house.Entry.Name = DecodeCp1251(
+                    FullAddress(street.NameRu.isEmpty() ? street.Name : street.NameRu, isNull, raw));
+                houses.push_back(std::move(house));
+            }
         }
     }
     std::stable_sort(houses.begin(), houses.end(), [](const HouseRead &a, const HouseRead &b) {
@@ -396,16 +418,52 @@ std::unique_ptr<TSearchIndex> TSearchIndex::Read(TData &data, TDM &dm)
     for (HouseRead &house : houses)
         index->m_houses.push_back(std::move(house.Entry));
 
-    // Enterprises: the enterprise statement without a condition, by name.
+    // Enterprises: the enterprise statement without a condition, by name. Their rubrics and whether
+    // their article and photo are there come in one read each, not a query or a blob per row.
+    QHash<int, std::vector<PredRubRec>> rubrics;
+    {
+        db::Query links(data.ibdGis, data.ibtGis);
+        links.setSql(QStringLiteral("select a.gis_pred_code, a.rub_code, b.rub_name from pred_rubs a "
+                                    "left outer join rub_spr b on(b.rub_code=a.rub_code) "
+                                    "order by a.gis_pred_code, b.rub_name, a.rub_pos"));
+        links.open();
+        for (bool more = links.first(); more; more = links.next()) {
+            rubrics[static_cast<int>(links.field(0).asInt())].push_back(
+                {static_cast<int>(links.field(1).asInt()), links.field(2).asString()});
+        }
+    }
+    QSet<int> withArticle;
+    QSet<int> withPhoto;
+    {
+        db::Query extras(data.ibdGis, data.ibtGis);
+        extras.setSql(
+            QStringLiteral("select gis_pred_code, octet_length(info), octet_length(foto) from pred_info"));
+        extras.open();
+        for (bool more = extras.first(); more; more = extras.next()) {
+            const int code = static_cast<int>(extras.field(0).asInt());
+            if (extras.field(1).asInt() > 0)
+                withArticle.insert(code);
+            if (extras.field(2).asInt() > 0)
+                withPhoto.insert(code);
+        }
+    }
     dm.SearchPreds(QString(), QStringLiteral("b.pred_name"));
-    TGisResultArray enterpriseRows = BuildPredRows(dm.ibqPSrch, dm);
     {
         db::Query &enterprises = dm.ibqPSrch;
-        std::size_t i = 0;
-        for (bool more = enterprises.first(); more && i < enterpriseRows.size();
-             more = enterprises.next(), ++i) {
+        for (bool more = enterprises.first(); more; more = enterprises.next()) {
             Enterprise enterprise;
-            enterprise.Row = std::move(enterpriseRows[i]);
+            TGisResultRec &row = enterprise.Row;
+            row.Kind = rkPred;
+            row.Name = enterprises.fieldByName(QStringLiteral("pred_name")).asString();
+            row.PredCode = static_cast<int>(enterprises.fieldByName(QStringLiteral("gis_pred_code")).asInt());
+            row.Address = enterprises.fieldByName(QStringLiteral("address")).asString();
+            row.Comment = enterprises.fieldByName(QStringLiteral("comment_in_list")).asString();
+            row.Marked = enterprises.fieldByName(QStringLiteral("mark_in_list")).asInt() != 0;
+            row.HasInfo = withArticle.contains(row.PredCode);
+            row.HasFoto = withPhoto.contains(row.PredCode);
+            row.ObjCode = static_cast<int>(enterprises.fieldByName(QStringLiteral("dom_code")).asInt());
+            dm.ContactOf(row);
+            row.Rubs = rubrics.value(row.PredCode);
             enterprise.Name = MakeText(enterprises.fieldByName(QStringLiteral("pred_name")));
             enterprise.Address = MakeText(enterprises.fieldByName(QStringLiteral("address")));
             index->m_enterprises.push_back(std::move(enterprise));
