@@ -4,6 +4,8 @@
 #include "tests/directory/DirectoryDatabase.h"
 #include "tests/support/SmallCity.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -283,6 +285,26 @@ TEST_F(SearchIndexTest, TheRubricListIsTheFilteredOne)
         EXPECT_EQ(index->Rubrics(text), SearchRubrics(*dm, text));
     }
     EXPECT_EQ(index->Rubrics(u"кафе"_s).size(), 2u);
+}
+
+TEST_F(SearchIndexTest, TheLoaderReadsInItsOwnThreadAndReportsAFailure)
+{
+    TSearchIndexLoader loader;
+    QSignalSpy ready(&loader, &TSearchIndexLoader::Ready);
+    loader.Start(data->ibdGis.databaseName(), data->ibdGis.params());
+    EXPECT_EQ(loader.Index(), nullptr);
+    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_NE(loader.Index(), nullptr);
+    ExpectSameRows(loader.Index()->Rows(M::Name, u"кафе"_s), SearchRows(*data, *dm, M::Name, u"кафе"_s));
+    EXPECT_TRUE(loader.Error().isEmpty());
+
+    TSearchIndexLoader missing;
+    QSignalSpy failed(&missing, &TSearchIndexLoader::Failed);
+    missing.Start(db.folder() + u"/missing.fdb"_s, data->ibdGis.params());
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(missing.Index(), nullptr);
+    EXPECT_FALSE(missing.Error().isEmpty());
+    EXPECT_EQ(failed.at(0).at(0).toString(), missing.Error());
 }
 
 // The small demo city made by the generator: real names, thousands of rows.
