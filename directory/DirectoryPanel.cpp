@@ -591,7 +591,20 @@ void TDirectoryPanel::TypingSearch()
     }
     if (!SearchTextRuns(mode, text))
         return;
-    ShowRows(index->Rows(mode, text, m_searchDomEdit->text()));
+    const TGisResultArray rows = index->Rows(mode, text, m_searchDomEdit->text());
+    // One stretch of typing keeps one entry in the list's history: the entry of the previous pause,
+    // still the shown and last one, gives way to the new rows.
+    const int shown = m_resGrid->HistoryPos();
+    if (!rows.empty() && shown == m_typingEntry &&
+        shown + 1 == static_cast<int>(m_resGrid->History().size())) {
+        m_resGrid->ClearResults();
+        m_resGrid->ReplaceResults(rows);
+        m_resGrid->Relayout();
+        m_resGrid->SelectItem(0);
+    } else {
+        ShowRows(rows);
+    }
+    m_typingEntry = rows.empty() ? -1 : m_resGrid->HistoryPos();
 }
 
 // --- Rubrics ---

@@ -248,4 +248,5 @@ private:
     QPointer<TMapView> m_mapView;
     TSearchIndexLoader *m_indexLoader = nullptr;
     QTimer *m_typingTimer = nullptr;
+    int m_typingEntry = -1; // the history entry the last pause in typing made
 };

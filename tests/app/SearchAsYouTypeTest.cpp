@@ -99,10 +99,16 @@ TEST_F(SearchAsYouTypeTest, APauseInTypingShowsTheRowsOfTheText)
     EXPECT_TRUE(ListedCodes().empty());
     EXPECT_TRUE(WaitForList({1, 3})) << ListedCodes().size();
 
-    // Typing on narrows the list after the next pause.
+    // Typing on narrows the list after the next pause; the stretch of typing keeps one history
+    // entry after the list it followed.
+    TGisObjList *list = panel->ResGrid();
+    const std::size_t entries = list->History().size();
     Type(edit, u" рома"_s);
     EXPECT_EQ(ListedCodes(), (std::vector<int>{1, 3}));
     EXPECT_TRUE(WaitForList({1}));
+    EXPECT_EQ(list->History().size(), entries);
+    panel->ListPrev();
+    EXPECT_EQ(ListedCodes(), (std::vector<int>{1}));
 
     // Another mode answers from the same edit.
     OpenSearchPage(TSearchMode::Street);
