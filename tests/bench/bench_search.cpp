@@ -6,9 +6,9 @@
 // map searches keep their prepared statements as they do in the program. Counters: rows found.
 //
 // The search as you type: BM_IndexRead reads the in-memory search index of a city with an attachment
-// of its own, as the program does at start (counters: rows held, the index's estimate of its bytes,
-// and the growth of the resident set); BM_IndexSearch answers the same searches from it (counter
-// "same": 1 when its rows equal the Enter search's rows, keys and order).
+// of its own, as the program does at start (counters: rows held, the index's estimate of its bytes);
+// BM_IndexSearch answers the same searches from it (counter "same": 1 when its rows equal the Enter
+// search's rows, keys and order).
 
 #include "db/Connection.h"
 #include "directory/SearchIndex.h"
@@ -18,11 +18,9 @@
 #include "tests/bench/BenchCities.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -99,16 +97,6 @@ void BM_Search(benchmark::State &state, int cityIndex, TSearchMode mode, const c
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// Resident memory of the process in bytes.
-double ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 std::unique_ptr<TSearchIndex> ReadIndex(int city)
 {
     OpenCity &open = City(city);
@@ -132,11 +120,8 @@ void BM_IndexRead(benchmark::State &state, int cityIndex)
     City(cityIndex);
     double rows = 0;
     double bytes = 0;
-    double resident = 0;
     for (auto _ : state) {
-        const double before = ResidentBytes();
         std::unique_ptr<TSearchIndex> index = ReadIndex(cityIndex);
-        resident = ResidentBytes() - before;
         rows = static_cast<double>(index->RowCount());
         bytes = static_cast<double>(index->MemoryBytes());
         state.PauseTiming();
@@ -145,7 +130,6 @@ void BM_IndexRead(benchmark::State &state, int cityIndex)
     }
     state.counters["rows"] = rows;
     state.counters["bytes"] = bytes;
-    state.counters["resident"] = resident;
 }
 
 std::vector<int> Keys(const TGisResultArray &rows)
