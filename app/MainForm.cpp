@@ -597,6 +597,8 @@ void TMainForm::FormCreate()
         setWindowTitle(WindowCaption());
         // 3.
         m_dm.LoadContacts();
+        if (ReadFlagSetting(SettingKey::SearchAsYouType))
+            m_panelInfo->StartSearchAsYouType();
         // 4, 5: the edits of the information panel are 15 pixels high and the pictures of the
         // navigation bar transparent from their making.
         // 6.

@@ -155,10 +155,8 @@ TQryFltRec MakeQryFlt(const QStringList &fields, const QStringList &values, cons
     return filter;
 }
 
-QString FieldCondition(const QString &fieldExpression, const QString &searchText)
+QStringList FieldConditionWords(const QString &searchText)
 {
-    if (searchText.contains(u'%'))
-        return fieldExpression + QStringLiteral(" LIKE ") + sqlLiteral(searchText);
     QStringList words;
     for (const QString &word : searchWords(searchText))
         words.append(word.left(255));
@@ -176,8 +174,15 @@ QString FieldCondition(const QString &fieldExpression, const QString &searchText
         if (!implied)
             needed.append(words[i]);
     }
+    return needed;
+}
+
+QString FieldCondition(const QString &fieldExpression, const QString &searchText)
+{
+    if (searchText.contains(u'%'))
+        return fieldExpression + QStringLiteral(" LIKE ") + sqlLiteral(searchText);
     QStringList conditions;
-    for (const QString &word : std::as_const(needed)) {
+    for (const QString &word : FieldConditionWords(searchText)) {
         conditions.append(QStringLiteral("(CAST(SUBSTRING(%1 FROM 1 FOR 255) AS VARCHAR(255)) CONTAINING %2)")
                               .arg(fieldExpression, sqlLiteral(word)));
     }

@@ -28,6 +28,10 @@ TQryFltRec MakeQryFlt(const QStringList &fields, const QStringList &values, cons
 // another word holds, gives no condition of its own. Empty for an empty text.
 QString FieldCondition(const QString &fieldExpression, const QString &searchText);
 
+// The words FieldCondition tests for a text without "%", each cut to its first 255 characters, with
+// the repeated and the implied ones left out; none for an empty text.
+QStringList FieldConditionWords(const QString &searchText);
+
 // (first)word(second); just the non-empty one when the other is empty. The word defaults to "and".
 QString JoinConditions(const QString &first, const QString &second, const QString &word = QString());
 

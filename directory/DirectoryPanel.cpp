@@ -10,6 +10,7 @@
 #include "directory/InfoPanelPainting.h"
 #include "directory/ResultRowBuilders.h"
 #include "directory/RubricTree.h"
+#include "directory/SearchIndex.h"
 #include "directory/SearchModes.h"
 #include "directory/SelObjForm.h"
 #include "directory/TDM.h"
@@ -21,6 +22,7 @@
 #include "map/GisObjectKinds.h"
 #include "map/GisProject.h"
 #include "map/TransInfo.h"
+#include "mapdata/TData.h"
 #include "view/MapView.h"
 
 #include <QCursor>
@@ -30,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -532,6 +535,76 @@ void TDirectoryPanel::StartSearch()
     if (!SearchTextRuns(mode, text))
         return;
     ShowRows(SearchRows(m_data, m_dm, mode, text, m_searchDomEdit->text()));
+}
+
+// --- Search as you type ---
+
+void TDirectoryPanel::StartSearchAsYouType()
+{
+    if (m_indexLoader)
+        return;
+    m_indexLoader = new TSearchIndexLoader(this);
+    connect(m_indexLoader, &TSearchIndexLoader::Failed, this, [](const QString &message) {
+        qWarning("The search index could not be read; typing runs the normal search: %s",
+                 qUtf8Printable(message));
+    });
+    m_indexLoader->Start(m_data.ibdGis.databaseName(), m_data.ibdGis.params());
+    m_typingTimer = new QTimer(this);
+    m_typingTimer->setSingleShot(true);
+    m_typingTimer->setInterval(TypingPause);
+    connect(m_typingTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { TypingSearch(); }); });
+    for (TGisEdit *edit : {m_searchTextEdit, m_searchDomEdit}) {
+        connect(edit, &QLineEdit::textEdited, m_typingTimer, qOverload<>(&QTimer::start));
+        // Enter searches at once; the pause must not search the same text again.
+        connect(edit, &QLineEdit::returnPressed, m_typingTimer, &QTimer::stop);
+    }
+    connect(m_imageSearch, &QPushButton::clicked, m_typingTimer, &QTimer::stop);
+}
+
+const TSearchIndex *TDirectoryPanel::SearchIndex() const
+{
+    return m_indexLoader ? m_indexLoader->Index() : nullptr;
+}
+
+void TDirectoryPanel::TypingSearch()
+{
+    const TSearchIndex *index = SearchIndex();
+    if (!index) {
+        StartSearch();
+        return;
+    }
+    const QString text = m_searchTextEdit->text();
+    const auto mode = static_cast<TSearchMode>(m_searchMode);
+    if (mode == TSearchMode::Rubric) {
+        // As Enter does, the rubric page shows the filtered tree; typing goes on in its edit.
+        rubrictree::Build(*m_rubsTree, index->Rubrics(text), m_rubTreeImgs);
+        m_rubsTree->ExpandAll();
+        if (m_shownTab != 0)
+            SelectTab(0);
+        if (m_rubSrchEdit->text() != text) {
+            const QSignalBlocker quiet(m_rubSrchEdit);
+            m_rubSrchEdit->setText(text);
+        }
+        m_rubSrchEdit->setFocus(Qt::OtherFocusReason);
+        m_rubSrchEdit->deselect();
+        return;
+    }
+    if (!SearchTextRuns(mode, text))
+        return;
+    const TGisResultArray rows = index->Rows(mode, text, m_searchDomEdit->text());
+    // One stretch of typing keeps one entry in the list's history: the entry of the previous pause,
+    // still the shown and last one, gives way to the new rows.
+    const int shown = m_resGrid->HistoryPos();
+    if (!rows.empty() && shown == m_typingEntry &&
+        shown + 1 == static_cast<int>(m_resGrid->History().size())) {
+        m_resGrid->ClearResults();
+        m_resGrid->ReplaceResults(rows);
+        m_resGrid->Relayout();
+        m_resGrid->SelectItem(0);
+    } else {
+        ShowRows(rows);
+    }
+    m_typingEntry = rows.empty() ? -1 : m_resGrid->HistoryPos();
 }
 
 // --- Rubrics ---

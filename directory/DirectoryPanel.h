@@ -28,6 +28,9 @@ class TGisProject;
 class TSelObjForm;
 class TTransInfo;
 class TMapView;
+class TSearchIndex;
+class TSearchIndexLoader;
+class QTimer;
 namespace forms {
 class PaintBox;
 }
@@ -101,6 +104,21 @@ public:
     void SearchRadioClick(int mode);
     // The typing in the rubric search edit.
     void RubSrchEditChange();
+
+    // --- Search as you type ---
+    // The pause after the last key in the search page's edits before the rows follow the text.
+    static constexpr int TypingPause = 150;
+    // From now on a pause in typing in the search page's edits shows the rows of the typed text,
+    // found in a search index that is read in the background from the map data module's
+    // database; until it is ready the pause runs the normal search. Enter still runs the normal
+    // search.
+    void StartSearchAsYouType();
+    bool SearchAsYouType() const { return m_indexLoader != nullptr; }
+    // The index once it is read; null before.
+    const TSearchIndex *SearchIndex() const;
+    TSearchIndexLoader *SearchIndexLoader() const { return m_indexLoader; }
+    // The pause's search: StartSearch answered from the index.
+    void TypingSearch();
 
     // --- Rubrics ---
     // Rebuilds the rubric tree with the top rubrics (and their sub-rubrics) whose names hold every
@@ -228,4 +246,7 @@ private:
     int m_shownTab = 0;
     int m_searchMode = 0;
     QPointer<TMapView> m_mapView;
+    TSearchIndexLoader *m_indexLoader = nullptr;
+    QTimer *m_typingTimer = nullptr;
+    int m_typingEntry = -1; // the history entry the last pause in typing made
 };

@@ -75,6 +75,16 @@ void TGisObjList::AddResults(const TGisResultArray &rows)
     Q_EMIT ItemsChanged();
 }
 
+void TGisObjList::ReplaceResults(const TGisResultArray &rows)
+{
+    m_items = WithoutLayout(rows);
+    if (!m_items.empty() && m_historyPos >= 0 && m_historyPos < static_cast<int>(m_history.size()))
+        m_history[static_cast<size_t>(m_historyPos)] = m_items;
+    else
+        PushHistory();
+    Q_EMIT ItemsChanged();
+}
+
 void TGisObjList::ClearResults()
 {
     m_items.clear();

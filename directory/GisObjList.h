@@ -63,6 +63,9 @@ public:
     void AddResults(const TGisResultArray &rows);
     // Empties the list; the history stays.
     void ClearResults();
+    // The rows become the list's contents in place of the shown history entry (a new entry when
+    // none is shown; an empty set drops nothing from the history).
+    void ReplaceResults(const TGisResultArray &rows);
 
     // --- History ---
     const std::vector<TGisResultArray> &History() const { return m_history; }

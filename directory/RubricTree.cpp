@@ -14,8 +14,11 @@ QString RootText()
 
 void Build(TGisTreeView &tree, TDM &dm, const QString &text, const forms::ImageList &images)
 {
-    const std::vector<TRubricEntry> rubrics = SearchRubrics(dm, text);
+    Build(tree, SearchRubrics(dm, text), images);
+}
 
+void Build(TGisTreeView &tree, const std::vector<TRubricEntry> &rubrics, const forms::ImageList &images)
+{
     tree.BeginUpdate();
     TGisTreeItem *root = tree.EmptiedRoot(RootText());
     for (const TRubricEntry &rubric : rubrics) {

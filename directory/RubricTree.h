@@ -1,10 +1,12 @@
 #pragma once
 
+#include "directory/SearchModes.h"
 #include "forms/ImageList.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class TDM;
 class TGisTreeView;
@@ -23,6 +25,8 @@ QString RootText();
 // rubrics are read before the tree is touched, so a database error (thrown) leaves the tree as it
 // was.
 void Build(TGisTreeView &tree, TDM &dm, const QString &text, const forms::ImageList &images);
+// Rebuilds the tree from a rubric list as SearchRubrics gives it.
+void Build(TGisTreeView &tree, const std::vector<TRubricEntry> &rubrics, const forms::ImageList &images);
 
 // The rubric code of the row at the tree's focus index; none when that is no row.
 std::optional<int> RubricAtFocus(const TGisTreeView &tree);

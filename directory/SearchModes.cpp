@@ -8,16 +8,6 @@
 
 namespace {
 
-// The names and house numbers the map searches compare with hold at most 255 characters, and so do
-// the statements' text parameters: a longer text cannot occur in any of them (and would not fit
-// the parameter).
-constexpr qsizetype SearchValueLength = 255;
-
-bool FitsSearchValue(const QString &text)
-{
-    return EncodeCp1251(text).size() <= SearchValueLength;
-}
-
 // A map search query with the one parameter srchstr: prepared on first use, then reopened with the
 // text.
 void OpenTextSearch(db::Query &query, const QString &text)
@@ -32,6 +22,14 @@ void OpenTextSearch(db::Query &query, const QString &text)
 }
 
 } // namespace
+
+bool FitsSearchValue(const QString &text)
+{
+    // The names and house numbers the map searches compare with hold at most 255 characters, and so
+    // do the statements' text parameters: a longer text cannot occur in any of them (and would not
+    // fit the parameter).
+    return EncodeCp1251(text).size() <= 255;
+}
 
 bool SearchTextRuns(TSearchMode mode, const QString &text)
 {

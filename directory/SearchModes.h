@@ -24,6 +24,10 @@ enum class TSearchMode {
 // condition would be empty and list the whole directory).
 bool SearchTextRuns(TSearchMode mode, const QString &text);
 
+// Whether a street, house or stop text (or a house number) can occur in a name or number at all:
+// at most 255 characters in the connection's code page.
+bool FitsSearchValue(const QString &text);
+
 // Runs the search of one mode for the text as typed (houseText: the house number of the house
 // mode) and returns the rows the result list shows, in the order the queries give them:
 // - Street: ibqUSrch with srchstr = the text (a substring of a name in either language, any case);

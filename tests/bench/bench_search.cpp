@@ -4,8 +4,14 @@
 // queries that a new text rewrites (the enterprise and rubric queries) get their first text back
 // before each iteration, untimed, so every search prepares its statement as a new search does; the
 // map searches keep their prepared statements as they do in the program. Counters: rows found.
+//
+// The search as you type: BM_IndexRead reads the in-memory search index of a city with an attachment
+// of its own, as the program does at start (counters: rows held, the index's estimate of its bytes);
+// BM_IndexSearch answers the same searches from it (counter "same": 1 when its rows equal the Enter
+// search's rows, keys and order).
 
 #include "db/Connection.h"
+#include "directory/SearchIndex.h"
 #include "directory/SearchModes.h"
 #include "directory/TDM.h"
 #include "mapdata/TData.h"
@@ -91,6 +97,79 @@ void BM_Search(benchmark::State &state, int cityIndex, TSearchMode mode, const c
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+std::unique_ptr<TSearchIndex> ReadIndex(int city)
+{
+    OpenCity &open = City(city);
+    return TSearchIndex::ReadDatabase(open.data.ibdGis.databaseName(), open.data.ibdGis.params());
+}
+
+const TSearchIndex &Index(int city)
+{
+    static std::unique_ptr<TSearchIndex> index;
+    static int indexCity = -1;
+    if (indexCity != city) {
+        index.reset();
+        index = ReadIndex(city);
+        indexCity = city;
+    }
+    return *index;
+}
+
+void BM_IndexRead(benchmark::State &state, int cityIndex)
+{
+    City(cityIndex);
+    double rows = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TSearchIndex> index = ReadIndex(cityIndex);
+        rows = static_cast<double>(index->RowCount());
+        bytes = static_cast<double>(index->MemoryBytes());
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["bytes"] = bytes;
+}
+
+std::vector<int> Keys(const TGisResultArray &rows)
+{
+    std::vector<int> keys;
+    for (const TGisResultRec &row : rows)
+        keys.push_back(row.Kind == rkPred ? row.PredCode : row.ObjCode);
+    return keys;
+}
+
+void BM_IndexSearch(benchmark::State &state, int cityIndex, TSearchMode mode, const char16_t *text,
+                    const char16_t *house)
+{
+    const TSearchIndex &index = Index(cityIndex);
+    OpenCity &city = City(cityIndex);
+    const QString searchText = QString::fromUtf16(text);
+    const QString houseText = QString::fromUtf16(house);
+    bool same = false;
+    if (mode == TSearchMode::Rubric) {
+        same = index.Rubrics(searchText) == SearchRubrics(*city.dm, searchText);
+    } else {
+        same = Keys(index.Rows(mode, searchText, houseText)) ==
+               Keys(SearchRows(city.data, *city.dm, mode, searchText, houseText));
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        if (mode == TSearchMode::Rubric) {
+            const std::vector<TRubricEntry> list = index.Rubrics(searchText);
+            rows = list.size();
+            benchmark::DoNotOptimize(list.data());
+        } else {
+            const TGisResultArray found = index.Rows(mode, searchText, houseText);
+            rows = found.size();
+            benchmark::DoNotOptimize(found.data());
+        }
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["same"] = same ? 1 : 0;
+}
+
 struct Search
 {
     const char *name;
@@ -130,6 +209,21 @@ void RegisterSearches()
         for (const Search &search : Searches) {
             const std::string name = std::string("BM_Search/") + bench::CityNames[city] + '/' + search.name;
             benchmark::RegisterBenchmark(name.c_str(), BM_Search, city, search.mode, search.text,
+                                         search.house)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    for (const int city : {DefaultCity, LargeCity}) {
+        const std::string read = std::string("BM_IndexRead/") + bench::CityNames[city];
+        benchmark::RegisterBenchmark(read.c_str(), BM_IndexRead, city)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+        for (const Search &search : Searches) {
+            const std::string name =
+                std::string("BM_IndexSearch/") + bench::CityNames[city] + '/' + search.name;
+            benchmark::RegisterBenchmark(name.c_str(), BM_IndexSearch, city, search.mode, search.text,
                                          search.house)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
