@@ -57,16 +57,13 @@ bool isStopTags(const Tags &tags)
            tags.value(QStringLiteral("railway")) == u"tram_stop";
 }
 
+// A named object the rubric table (or the exporter's own rubric tag) gives a rubric.
 bool isPoi(const Tags &tags)
 {
     if (tags.value(QStringLiteral("name")).trimmed().isEmpty() &&
         tags.value(QStringLiteral("name:uk")).isEmpty() && tags.value(QStringLiteral("name:ru")).isEmpty())
         return false;
-    for (const QString &k : poiKeys()) {
-        if (tags.contains(k))
-            return true;
-    }
-    return false;
+    return !splitRubrics(tags.value(RubricsKey)).isEmpty() || rubricOfTags(tags).has_value();
 }
 
 gencity::geo::Ring square(const QPointF &centre, double side)
@@ -149,8 +146,19 @@ private:
         return static_cast<int>(m_model.objects.size()) - 1;
     }
 
-    void setNames(MapObject &o, const LabelNames &n)
+    // The names of an area or a place, with their heads apart when the file says what they are.
+    void setNames(MapObject &o, const Tags &tags)
     {
+        LabelNames n = names(tags);
+        auto split = [&](QString &name, const QString &prefixKey, int prefixTag) {
+            const QString prefix = tags.value(prefixKey).trimmed();
+            if (!prefix.isEmpty() && name.startsWith(prefix + u' ')) {
+                o.setTag(prefixTag, fit(prefix, TextLength));
+                name = name.mid(prefix.size() + 1);
+            }
+        };
+        split(n.uk, PrefixUkKey, Tag::PrefixUk);
+        split(n.ru, PrefixRuKey, Tag::PrefixRu);
         if (!n.uk.isEmpty())
             o.setTag(Tag::NameUk, fit(n.uk, TextLength));
         if (!n.ru.isEmpty())
@@ -273,7 +281,7 @@ private:
                     addBuilding(area, ring);
                 } else if (layer != 0) {
                     const int index = addObject(layer, ring);
-                    setNames(m_model.objects[index], names(area.tags));
+                    setNames(m_model.objects[index], area.tags);
                     ++(layer == Layer::Districts || layer == Layer::NamedAreas ? m_counts.places
                                                                                : m_counts.areas);
                 }
@@ -319,7 +327,7 @@ private:
         else
             ring = square(gencity::geo::centroid(mapLine(part)), StopSide);
         const int index = addObject(Layer::Stops, ring);
-        setNames(m_model.objects[index], names(f.tags));
+        setNames(m_model.objects[index], f.tags);
         m_stops.insert(k, index);
         ++m_counts.stops;
         return index;
@@ -341,7 +349,7 @@ private:
                     continue;
                 const int index =
                     addObject(Layer::NamedAreas, square(toMap(node.parts.first().first()), PlaceSide));
-                setNames(m_model.objects[index], names(node.tags));
+                setNames(m_model.objects[index], node.tags);
                 ++m_counts.places;
             }
         }

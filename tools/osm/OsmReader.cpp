@@ -102,6 +102,8 @@ public:
             converted = tagsOf(tags);
             line = lineLayer(converted).has_value();
         }
+        if (!line && !member && way.ends_have_same_id() && !tags.empty() && way.nodes().size() >= 4)
+            m_closedWays.insert(way.id(), wayPoints(way));
         if (!line && !member) {
             // A way tagged as an area whose ends do not meet cannot become one.
             if (!tags.empty() && !way.nodes().empty() && !way.ends_have_same_id() &&
@@ -109,12 +111,7 @@ public:
                 ++m_extract.unclosedAreas;
             return;
         }
-        GeoLine points;
-        points.reserve(static_cast<qsizetype>(way.nodes().size()));
-        for (const osmium::NodeRef &ref : way.nodes()) {
-            if (ref.location().valid())
-                points.append(point(ref.location()));
-        }
+        const GeoLine points = wayPoints(way);
         if (points.size() < 2) {
             ++m_extract.missingMembers;
             return;
@@ -141,6 +138,15 @@ public:
         if (!wanted)
             return;
         Feature f{Feature::Type::Area, area.orig_id(), std::move(converted), {}};
+        // The ring of a single way as the way runs (the assembler may start it elsewhere).
+        if (area.from_way()) {
+            if (const auto it = m_closedWays.find(area.orig_id()); it != m_closedWays.end()) {
+                f.parts.append(*it);
+                m_closedWays.erase(it);
+                m_extract.areas.append(std::move(f));
+                return;
+            }
+        }
         for (const osmium::OuterRing &ring : area.outer_rings()) {
             GeoLine points;
             for (const osmium::NodeRef &ref : ring)
@@ -162,6 +168,17 @@ private:
         return false;
     }
 
+    GeoLine wayPoints(const osmium::Way &way)
+    {
+        GeoLine points;
+        points.reserve(static_cast<qsizetype>(way.nodes().size()));
+        for (const osmium::NodeRef &ref : way.nodes()) {
+            if (ref.location().valid())
+                points.append(point(ref.location()));
+        }
+        return points;
+    }
+
     QPointF point(const osmium::Location &location)
     {
         const QPointF p(location.lon(), location.lat());
@@ -181,6 +198,7 @@ private:
     Extract &m_extract;
     const RouteCollector &m_routes;
     bool m_anyPoint = false;
+    QHash<qint64, GeoLine> m_closedWays; // tagged closed ways, for the areas made of them
 };
 
 } // namespace

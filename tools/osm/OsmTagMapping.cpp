@@ -30,7 +30,7 @@ const LayerTag kLayerTags[] = {
     {gencity::Layer::Parks, "landuse", "recreation_ground", true},
     {gencity::Layer::Industrial, "landuse", "industrial", true},
     {gencity::Layer::Squares, "place", "square", true},
-    {gencity::Layer::Squares, "highway", "pedestrian", true},
+    {gencity::Layer::Squares, "highway", "pedestrian", true}, // with area=yes
     {gencity::Layer::Beaches, "natural", "beach", true},
     {gencity::Layer::Beaches, "natural", "sand", true},
     {gencity::Layer::SportGrounds, "leisure", "pitch", true},
@@ -70,6 +70,9 @@ std::optional<int> areaLayer(const Tags &tags)
 {
     for (const LayerTag &row : kLayerTags) {
         if (!row.area || !fits(row, tags))
+            continue;
+        // A pedestrian street is a line unless it says it is an area.
+        if (row.key == std::string_view("highway") && tags.value(QStringLiteral("area")) != u"yes")
             continue;
         if (row.layer == gencity::Layer::Districts && row.value == std::string_view("administrative")) {
             // Only the parts of a city: the city itself and everything above it are left out.

@@ -70,6 +70,11 @@ inline const QString RubricsKey = QStringLiteral("orientir:rubrics");
 QString joinRubrics(const QList<RubricPath> &paths);
 QList<RubricPath> splitRubrics(const QString &text);
 
+// A name's descriptive head ("мкр.", "ж/м") kept apart from the name, as the map keeps it; the OSM
+// name holds both.
+inline const QString PrefixUkKey = QStringLiteral("orientir:prefix:uk");
+inline const QString PrefixRuKey = QStringLiteral("orientir:prefix:ru");
+
 // The two label names of an object: Ukrainian and Russian, from name:uk, name:ru and name, with
 // name read in the primary language ("uk", "ru" or another code whose name:<code> is tried first).
 struct LabelNames
