@@ -499,6 +499,17 @@ TEST(OsmRoundTripTest, TheSmallDemoCityComesBackTheSame)
     const test::CliRun exported = RunCli({QStringLiteral("export-osm"), QStringLiteral("--db"),
                                           test::SmallDemoCityFile(), QStringLiteral("--out"), osm});
     ASSERT_EQ(exported.exitCode, 0) << exported.errorText.toStdString();
+    const QByteArray written = [&] {
+        QFile file(osm);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const test::CliRun again = RunCli({QStringLiteral("export-osm"), QStringLiteral("--db"),
+                                       test::SmallDemoCityFile(), QStringLiteral("--out"), osm});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.errorText.contains(QStringLiteral("use --force"))) << again.errorText.toStdString();
+    QFile file(osm);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written) << "an existing file stays as it was";
     const ImportRun imported = RunImport({osm, QStringLiteral("--out"), back});
     ASSERT_EQ(imported.exitCode, 0) << Hint(imported).toStdString();
 
