@@ -194,6 +194,8 @@ public:
         m_xml.writeEndDocument();
     }
 
+    // Objects of layers OSM gets nothing of, objects without enough points, enterprises without a
+    // building to stand in.
     int objects = 0, enterprises = 0, skipped = 0;
 
 private:
@@ -471,7 +473,7 @@ int RunExportOsm(const CliArguments &arguments)
     if (const int status = map.Load(arguments); status != CliStatus::Ok)
         return status;
 
-    int objects = 0, enterprises = 0;
+    int objects = 0, enterprises = 0, skipped = 0;
     try {
         const DirectoryData data = ReadDirectory(map.Data());
         QSaveFile file(*out);
@@ -482,6 +484,7 @@ int RunExportOsm(const CliArguments &arguments)
         writer.write();
         objects = writer.objects;
         enterprises = writer.enterprises;
+        skipped = writer.skipped;
         if (!file.commit())
             throw std::runtime_error(
                 QStringLiteral("cannot write %1: %2").arg(*out, file.errorString()).toStdString());
@@ -495,7 +498,8 @@ int RunExportOsm(const CliArguments &arguments)
         return CliStatus::Failed;
     }
     WriteJsonLine("{\"out\":" + JsonString(*out) + ",\"objects\":" + JsonNumber(objects) +
-                  ",\"enterprises\":" + JsonNumber(enterprises) + '}');
+                  ",\"enterprises\":" + JsonNumber(enterprises) + ",\"skipped\":" + JsonNumber(skipped) +
+                  '}');
     std::fflush(stdout);
     return CliStatus::Ok;
 }
