@@ -344,11 +344,17 @@ private:
             ids.append(layer == Layer::Streets ? streetNode(p) : node(p));
         if (area)
             ids.append(ids.first());
+        // An area longer than one way is a multipolygon of its pieces, which carries the tags.
+        const bool pieces = area && ids.size() > MaxWayNodes;
         QList<qint64> wayIds;
         for (qsizetype from = 0; from + 1 < ids.size(); from += MaxWayNodes - 1) {
             const qint64 id = ++m_nextWay;
-            m_ways.append({id, ids.mid(from, MaxWayNodes), tags});
+            m_ways.append({id, ids.mid(from, MaxWayNodes), pieces ? osm::Tags() : tags});
             wayIds.append(id);
+        }
+        if (pieces) {
+            tags.insert(QStringLiteral("type"), QStringLiteral("multipolygon"));
+            m_multipolygons.append({wayIds, tags});
         }
         m_objectWays.insert(code, wayIds);
         ++objects;
@@ -368,6 +374,15 @@ private:
             m_xml.writeEndElement();
         }
         qint64 relation = 0;
+        for (const auto &[ways, tags] : m_multipolygons) {
+            m_xml.writeStartElement(QStringLiteral("relation"));
+            m_xml.writeAttribute(QStringLiteral("id"), QString::number(++relation));
+            m_xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+            for (const qint64 way : ways)
+                member("way", way, QStringLiteral("outer"));
+            writeTags(tags);
+            m_xml.writeEndElement();
+        }
         for (const int route : m_routes) {
             const QString kind = tag(route, Tag::TransportKind);
             m_xml.writeStartElement(QStringLiteral("relation"));
@@ -448,6 +463,7 @@ private:
     QHash<int, QList<qint64>> m_objectWays;
     QHash<int, TGisPointArray> m_buildings;
     QList<int> m_routes;
+    QList<std::pair<QList<qint64>, osm::Tags>> m_multipolygons;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
@@ -45,6 +46,15 @@ public:
 
     void relation(const osmium::Relation &relation)
     {
+        if (relation.tags().has_tag("type", "multipolygon")) {
+            for (const osmium::RelationMember &m : relation.members()) {
+                if (m.type() == osmium::item_type::way && !std::strcmp(m.role(), "outer")) {
+                    firstOuterWay.insert(relation.id(), m.ref());
+                    wantedStarts.insert(m.ref());
+                    break;
+                }
+            }
+        }
         if (!isRoute(relation.tags()))
             return;
         RouteRelation route;
@@ -63,6 +73,8 @@ public:
     }
 
     QSet<qint64> wantedNodes, wantedWays;
+    QHash<qint64, qint64> firstOuterWay; // multipolygon -> its first outer way
+    QSet<qint64> wantedStarts;
 
 private:
     Extract &m_extract;
@@ -95,6 +107,9 @@ public:
         ++m_extract.objectsRead;
         const bool member = m_routes.wantedWays.contains(way.id());
         const osmium::TagList &tags = way.tags();
+        if (m_routes.wantedStarts.contains(way.id()) && way.nodes().size() >= 2 &&
+            way.nodes()[0].location().valid() && way.nodes()[1].location().valid())
+            m_starts.insert(way.id(), {point(way.nodes()[0].location()), point(way.nodes()[1].location())});
         const bool street = tags.has_key("highway") && tags.has_key("name") && !tags.has_tag("area", "yes");
         Tags converted;
         bool line = street;
@@ -154,6 +169,13 @@ public:
             if (points.size() >= 4)
                 f.parts.append(points);
         }
+        // A ring of several ways starts where its first outer way starts and runs its way, as
+        // the file gives it (the assembler may start it elsewhere or turn it round).
+        if (f.parts.size() == 1) {
+            const auto start = m_starts.constFind(m_routes.firstOuterWay.value(area.orig_id()));
+            if (start != m_starts.cend())
+                f.parts.first() = startedAt(f.parts.first(), start->first, start->second);
+        }
         if (!f.parts.isEmpty())
             m_extract.areas.append(std::move(f));
     }
@@ -166,6 +188,19 @@ private:
                 return true;
         }
         return false;
+    }
+
+    static GeoLine startedAt(const GeoLine &closedRing, const QPointF &first, const QPointF &second)
+    {
+        GeoLine ring = closedRing.mid(0, closedRing.size() - 1);
+        const qsizetype at = ring.indexOf(first);
+        if (at < 0)
+            return closedRing;
+        std::rotate(ring.begin(), ring.begin() + at, ring.end());
+        if (ring.size() > 1 && ring[1] != second)
+            std::reverse(ring.begin() + 1, ring.end());
+        ring.append(ring.first());
+        return ring;
     }
 
     GeoLine wayPoints(const osmium::Way &way)
@@ -198,7 +233,8 @@ private:
     Extract &m_extract;
     const RouteCollector &m_routes;
     bool m_anyPoint = false;
-    QHash<qint64, GeoLine> m_closedWays; // tagged closed ways, for the areas made of them
+    QHash<qint64, GeoLine> m_closedWays;                 // tagged closed ways, for the areas made of them
+    QHash<qint64, std::pair<QPointF, QPointF>> m_starts; // first two points of first outer ways
 };
 
 } // namespace
