@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   zlib1g-dev libjpeg62-turbo-dev
+  libosmium2-dev libprotozero-dev libexpat1-dev libbz2-dev libproj-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev

@@ -36,6 +36,7 @@ const CliCommand *FindCliCommand(const QString &name);
 int RunDump(const CliArguments &arguments);
 int RunRender(const CliArguments &arguments);
 int RunExportGeoJson(const CliArguments &arguments);
+int RunExportOsm(const CliArguments &arguments);
 int RunSearch(const CliArguments &arguments);
 int RunList(const CliArguments &arguments);
 int RunRoutes(const CliArguments &arguments);

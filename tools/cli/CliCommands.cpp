@@ -4,7 +4,7 @@
 
 std::span<const CliCommand> CliCommands()
 {
-    static const std::array<CliCommand, 7> commands{{
+    static const std::array<CliCommand, 8> commands{{
         {"dump",
          "[--db FILE]",
          "load the map as the program does and print it as JSON lines: a summary, every object, every route "
@@ -29,6 +29,14 @@ std::span<const CliCommand> CliCommands()
          {QStringLiteral("--db"), QStringLiteral("--out")},
          {},
          &RunExportGeoJson},
+        {"export-osm",
+         "[--db FILE] --out FILE.osm [--force]",
+         "write the city as OpenStreetMap XML with the tags orientir-import-osm reads: streets, buildings "
+         "with addresses, areas, railways, places, stops, routes with their stops in order, enterprises with "
+         "addresses, contacts, opening hours and rubrics; an existing file is replaced only with --force",
+         {QStringLiteral("--db"), QStringLiteral("--out")},
+         {QStringLiteral("--force")},
+         &RunExportOsm},
         {"search",
          "--mode street|house|name|address|rubric|stop [--house TEXT] [--db FILE] TEXT",
          "run one search of the search page and print the rows the result list would show, in its order, "

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QString>
 
@@ -211,8 +212,9 @@ struct CityModel
     QList<Enterprise> enterprises;
     QList<EnterpriseExtras> extras;
     QList<NamedCode> agents, sources;
-    QByteArray logoTable;     // DATA record 1
-    QByteArray contactsTable; // DATA record 2
+    QByteArray logoTable;              // DATA record 1
+    QByteArray contactsTable;          // DATA record 2
+    QMap<int, QByteArray> moreRecords; // further DATA records by code
 
     static int objectCode(int index) { return index + 1; }
     int mainRecordCode() const { return static_cast<int>(objects.size()) + 1; }

@@ -328,7 +328,7 @@ void DatabaseWriter::writeRows(db::Connection &connection)
             preds.setInt(QStringLiteral("GIS_PRED_CODE"), e.code)
                 .set(QStringLiteral("PRED_NAME"), e.name)
                 .set(QStringLiteral("PRED_NAME_UKR"), e.nameUk)
-                .setInt(QStringLiteral("UL_CODE"), m.streets[e.street].code)
+                .setCodeOrNull(QStringLiteral("UL_CODE"), e.street >= 0 ? m.streets[e.street].code : 0)
                 .setOrNull(QStringLiteral("DOM"), e.dom)
                 .setOrNull(QStringLiteral("KORP"), e.korp)
                 .setOrNull(QStringLiteral("KV"), e.kv)
@@ -348,7 +348,8 @@ void DatabaseWriter::writeRows(db::Connection &connection)
                 .setCodeOrNull(QStringLiteral("PRED_OWNER"), e.owner)
                 .setOrNull(QStringLiteral("PRED_INFO"), e.about)
                 .setOrNull(QStringLiteral("ANKETA_NUM"), e.anketa)
-                .setInt(QStringLiteral("DOM_CODE"), CityModel::objectCode(e.building))
+                .setCodeOrNull(QStringLiteral("DOM_CODE"),
+                               e.building >= 0 ? CityModel::objectCode(e.building) : 0)
                 .exec();
             int pos = 0;
             for (const int rubric : e.rubrics)
@@ -384,6 +385,10 @@ void DatabaseWriter::writeRows(db::Connection &connection)
         data.setInt(QStringLiteral("DA_CODE"), 2)
             .setBytesOrNull(QStringLiteral("DA_VALUE"), m.contactsTable)
             .exec();
+        for (auto it = m.moreRecords.cbegin(); it != m.moreRecords.cend(); ++it)
+            data.setInt(QStringLiteral("DA_CODE"), it.key())
+                .setBytesOrNull(QStringLiteral("DA_VALUE"), it.value())
+                .exec();
     }
     transaction.commit();
 
