@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -195,6 +196,11 @@ struct SearchCase
     QStringList rows;
 };
 
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class OsmImportSearchTest : public ::testing::TestWithParam<SearchCase>
 {
 };
@@ -264,6 +270,11 @@ struct BadInput
     bool cityWritten;
     size_t routes = 0; // routes of the written city, each with two stops
 };
+
+void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class OsmImportBadInputTest : public ::testing::TestWithParam<BadInput>
 {
