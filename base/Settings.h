@@ -65,6 +65,7 @@ inline const QString LoadUserDat = QStringLiteral("LoadUserDat");
 inline const QString NotLoadLogos = QStringLiteral("NOTLOADLOGOS");
 inline const QString SaveSigns = QStringLiteral("SAVESIGNS");
 inline const QString ZoomStep = QStringLiteral("ZOOMSTEP");
+inline const QString Antialias = QStringLiteral("ANTIALIAS"); // "1": the map is drawn smooth
 
 // "L" followed by the decimal logo code: the placement of one logo.
 QString Logo(int logoCode);
@@ -83,5 +84,5 @@ bool SettingFlag(const QString &text);
 int ReadPlacementSetting(const QString &key);
 // "LoadUserDat": 0 when missing or not a number.
 int ReadLoadUserDatSetting();
-// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS", "ZOOMSTEP".
+// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS", "ZOOMSTEP", "ANTIALIAS".
 bool ReadFlagSetting(const QString &key);

@@ -58,6 +58,7 @@ void TGisMapPainter::SetStopPictures(const QImage &stop, const QImage &selected)
 
 bool TGisMapPainter::Paint(TGisRenderContext &context) const
 {
+    context.SetAntialiased(m_antialiased);
     TGisCanvasSession session(context.Canvas());
     if (!session.Active())
         return false;

@@ -30,6 +30,10 @@ public:
     const QImage &SelectedStopPicture() const { return m_selectedStopPicture; }
     void SetStopPictures(const QImage &stop, const QImage &selected);
 
+    // Every paint of this painter draws antialiased; off at first.
+    bool Antialiased() const { return m_antialiased; }
+    void SetAntialiased(bool on) { m_antialiased = on; }
+
     // Called around the drawing and around the label of each object that is drawn.
     std::function<void(const TGisObject &, TGisRenderContext &)> OnBeforeDraw;
     std::function<void(const TGisObject &, TGisRenderContext &)> OnAfterDraw;
@@ -47,6 +51,7 @@ private:
 
     QImage m_stopPicture;
     QImage m_selectedStopPicture;
+    bool m_antialiased = false;
 };
 
 // The object's points labelled with the text, or its caption when the text is empty.
