@@ -336,6 +336,14 @@ void TMainForm::CreateActions()
             icon.addPixmap(m_imagesNA.Pixmap(command.Picture), QIcon::Disabled);
             if (command.Name.startsWith(QStringLiteral("Action_MapLog_")))
                 icon.addPixmap(m_imagesA.Pixmap(command.Picture), QIcon::Active);
+            // On a screen with more pixels per point the pictures are drawn again, sharp.
+            if (const qreal ratio = devicePixelRatioF(); ratio > 1) {
+                const QImage sharp = mainpictures::DrawCommandPicture(command.Picture, ratio);
+                icon.addPixmap(QPixmap::fromImage(sharp), QIcon::Normal);
+                icon.addPixmap(QPixmap::fromImage(mainpictures::DisabledPicture(sharp)), QIcon::Disabled);
+                if (command.Name.startsWith(QStringLiteral("Action_MapLog_")))
+                    icon.addPixmap(QPixmap::fromImage(mainpictures::HotPicture(sharp)), QIcon::Active);
+            }
             action->setIcon(icon);
         }
         action->setCheckable(command.Checkable);

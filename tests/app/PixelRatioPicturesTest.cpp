@@ -1,3 +1,4 @@
+#include "app/MainPictures.h"
 #include "app/SplashArtwork.h"
 
 #include <QImage>
@@ -33,10 +34,10 @@ double MeanDifference(const QImage &a, const QImage &b)
 
 } // namespace
 
-// At a pixel ratio of 2 (QT_SCALE_FACTOR=2) every start-up picture is drawn anew with twice the
-// pixels each way: the same logical size, the same picture when brought back to that size, and finer
-// than the picture of ratio 1 blown up, which is what the screen would show otherwise.
-TEST(SplashArtworkScale, PicturesAreDrawnAtThePixelRatio)
+// At a pixel ratio of 2 (QT_SCALE_FACTOR=2) every start-up picture and command picture is drawn anew with
+// twice the pixels each way: the same logical size, the same picture when brought back to that size, and
+// finer than the picture of ratio 1 blown up, which is what the screen would show otherwise.
+TEST(PixelRatioPictures, AreDrawnAtThePixelRatio)
 {
     const ArtworkCase cases[] = {
         {"background", QSize(572, 434), [](qreal s) { return SplashBackgroundPicture(s); }},
@@ -45,6 +46,12 @@ TEST(SplashArtworkScale, PicturesAreDrawnAtThePixelRatio)
         {"advert 2", AdvertPictureSize, [](qreal s) { return AdvertPicture(2, s); }},
         {"advert 3", AdvertPictureSize, [](qreal s) { return AdvertPicture(3, s); }},
         {"OK button", QSize(90, 24), [](qreal s) { return OkButtonPicture(s); }},
+        {"select", QSize(21, 21),
+         [](qreal s) { return mainpictures::DrawCommandPicture(mainpictures::PictureSelect, s); }},
+        {"zoom in", QSize(21, 21),
+         [](qreal s) { return mainpictures::DrawCommandPicture(mainpictures::PictureZoomIn, s); }},
+        {"help", QSize(21, 21),
+         [](qreal s) { return mainpictures::DrawCommandPicture(mainpictures::PictureHelp, s); }},
     };
     for (const ArtworkCase &c : cases) {
         SCOPED_TRACE(c.name);
