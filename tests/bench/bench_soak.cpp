@@ -20,6 +20,7 @@
 #include "forms/PictureButton.h"
 #include "mapdata/TData.h"
 #include "tests/bench/BenchCities.h"
+#include "view/MapHistory.h"
 #include "view/MapView.h"
 
 #include <QAction>
@@ -50,7 +51,35 @@ struct Sample
     qsizetype children = 0;
     qsizetype topLevels = 0;
     double seconds = 0;
+    long listEntries = 0; // the result list's history
+    long listRows = 0;
+    double listKb = 0;
+    long viewEntries = 0; // the map's view history
 };
+
+std::size_t TextBytes(const QString &text)
+{
+    return text.isEmpty() ? 0 : 24 + static_cast<std::size_t>(text.capacity()) * 2;
+}
+
+// Heap bytes of the result list's history: the rows, their rubric and object arrays and their
+// texts (counted in full, though copies may share them, so an upper bound).
+double ListHistoryKb(const std::vector<TGisResultArray> &history)
+{
+    std::size_t bytes = 0;
+    for (const TGisResultArray &rows : history) {
+        bytes += rows.capacity() * sizeof(TGisResultRec);
+        for (const TGisResultRec &row : rows) {
+            bytes += row.ExtraObjs.capacity() * sizeof(int) + row.Rubs.capacity() * sizeof(PredRubRec);
+            for (const PredRubRec &rubric : row.Rubs)
+                bytes += TextBytes(rubric.RubName);
+            for (const QString *text :
+                 {&row.Name, &row.Address, &row.Phone, &row.Fax, &row.EMail, &row.Web, &row.Comment})
+                bytes += TextBytes(*text);
+        }
+    }
+    return static_cast<double>(bytes) / 1024;
+}
 
 long ResidentKb()
 {
@@ -223,7 +252,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     std::vector<Sample> samples;
-    const auto sample = [&](const char *when, long operations, const QObject *form) {
+    const auto sample = [&](const char *when, long operations, const TMainForm *form) {
         QCoreApplication::processEvents();
         Sample s{when,
                  operations,
@@ -232,11 +261,21 @@ int main(int argc, char **argv)
                  form ? form->findChildren<QObject *>().size() : 0,
                  QApplication::topLevelWidgets().size(),
                  static_cast<double>(clock.elapsed()) / 1000};
+        if (form) {
+            const auto &history = form->findChild<TDirectoryPanel *>()->ResGrid()->History();
+            s.listEntries = static_cast<long>(history.size());
+            for (const TGisResultArray &rows : history)
+                s.listRows += static_cast<long>(rows.size());
+            s.listKb = ListHistoryKb(history);
+            s.viewEntries = form->MapView()->History().Count();
+        }
         samples.push_back(s);
-        std::printf(
-            "%-10s %8ld ops  VmRSS %8ld kB  fds %4d  children %6lld  top-level widgets %3lld  %7.1f s\n",
-            s.when, s.operations, s.rssKb, s.fds, static_cast<long long>(s.children),
-            static_cast<long long>(s.topLevels), s.seconds);
+        std::printf("%-10s %6ld ops  VmRSS %7ld kB  fds %3d  children %5lld  top-levels %3lld  list history "
+                    "%4ld lists "
+                    "%6ld rows %7.0f kB  view history %5ld  %6.0f s\n",
+                    s.when, s.operations, s.rssKb, s.fds, static_cast<long long>(s.children),
+                    static_cast<long long>(s.topLevels), s.listEntries, s.listRows, s.listKb, s.viewEntries,
+                    s.seconds);
         std::fflush(stdout);
     };
 
@@ -301,7 +340,7 @@ int main(int argc, char **argv)
     }
 
     // The trend over the ten checkpoints (the warm-up done): growth per 1 000 operations.
-    std::vector<double> x, rss, fds, children, tops;
+    std::vector<double> x, rss, fds, children, tops, listKb, viewKb;
     for (const Sample &s : samples) {
         if (s.operations == 0)
             continue;
@@ -310,6 +349,8 @@ int main(int argc, char **argv)
         fds.push_back(s.fds);
         children.push_back(static_cast<double>(s.children));
         tops.push_back(static_cast<double>(s.topLevels));
+        listKb.push_back(s.listKb);
+        viewKb.push_back(static_cast<double>(s.viewEntries) * 3 * sizeof(double) / 1024);
     }
     const Sample &warm = samples[1];
     const Sample &last = samples.back();
@@ -317,27 +358,40 @@ int main(int argc, char **argv)
     const double fdSlope = Slope(x, fds);
     const double childSlope = Slope(x, children);
     const double topSlope = Slope(x, tops);
-    std::printf("operations: %ld pans and zooms, %ld searches, %ld list changes (%ld in all), %.0f s, %d "
-                "error boxes\n",
-                pans, searches, lists, done, last.seconds - warm.seconds, errors);
+    // The two histories grow by design: every list and every view shown is kept while the program
+    // runs. What the resident memory grows beyond them is what a leak would show.
+    const double keptSlope = Slope(x, listKb) + Slope(x, viewKb);
+    const double otherSlope = rssSlope - keptSlope;
+    std::printf(
+        "operations: %ld pans and zooms, %ld searches, %ld list changes (%ld in all), %.0f s, %d error "
+        "boxes\n",
+        pans, searches, lists, done, last.seconds - warm.seconds, errors);
     std::printf("effect: %ld view changes, %ld rows listed by the searches, %ld rows by the list changes\n",
                 soak.ViewChanges, soak.RowsFound, soak.ListRows);
-    std::printf(
-        "trend per 1000 operations: VmRSS %+.1f kB, fds %+.2f, children %+.2f, top-level widgets %+.2f\n",
-        rssSlope, fdSlope, childSlope, topSlope);
-    // Flat: less than 64 kB of resident memory per 1 000 operations (allocator noise), and not one
-    // descriptor, object or window more at the end than after the warm-up.
-    const bool flat = rssSlope < 64 && last.fds <= warm.fds && last.children <= warm.children &&
-                      last.topLevels <= warm.topLevels;
-    if (flat)
+    std::printf("trend per 1000 operations: VmRSS %+.1f kB (the list and view histories %+.1f kB, the rest "
+                "%+.1f kB), fds %+.2f, children %+.2f, top-level widgets %+.2f\n",
+                rssSlope, keptSlope, otherSlope, fdSlope, childSlope, topSlope);
+    // Flat: less than 64 kB per 1 000 operations (allocator noise), and not one descriptor, object or
+    // window more at the end than after the warm-up.
+    const bool handlesFlat =
+        last.fds <= warm.fds && last.children <= warm.children && last.topLevels <= warm.topLevels;
+    const bool restFlat = otherSlope < std::max(64.0, 0.25 * rssSlope);
+    if (handlesFlat && rssSlope < 64)
         std::printf("VERDICT: flat (VmRSS %+ld kB from warm-up to end, fds %+d, children %+lld)\n",
                     last.rssKb - warm.rssKb, last.fds - warm.fds,
                     static_cast<long long>(last.children - warm.children));
+    else if (handlesFlat && restFlat)
+        std::printf(
+            "VERDICT: growth of %.0f kB VmRSS per 1000 operations, the result list's history of every "
+            "list shown (%ld lists, %ld rows, about %.0f kB at the end) and the view history, both kept "
+            "whole by design; beyond them %+.0f kB per 1000 operations; fds, objects and windows flat\n",
+            rssSlope, last.listEntries, last.listRows, last.listKb, otherSlope);
     else
-        std::printf("VERDICT: growth of %.1f kB VmRSS, %.2f fds, %.2f children per 1000 operations "
-                    "(VmRSS %+ld kB, fds %+d, children %+lld from warm-up to end)\n",
-                    rssSlope, fdSlope, childSlope, last.rssKb - warm.rssKb, last.fds - warm.fds,
-                    static_cast<long long>(last.children - warm.children));
+        std::printf(
+            "VERDICT: growth of %.1f kB VmRSS (%.1f kB beyond the histories), %.2f fds, %.2f children "
+            "per 1000 operations (VmRSS %+ld kB, fds %+d, children %+lld from warm-up to end)\n",
+            rssSlope, otherSlope, fdSlope, childSlope, last.rssKb - warm.rssKb, last.fds - warm.fds,
+            static_cast<long long>(last.children - warm.children));
     form.reset();
     return errors == 0 ? 0 : 2;
 }
