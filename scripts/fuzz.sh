@@ -47,9 +47,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 status=0
 printf '%-22s %12s %8s %9s  %s\n' target inputs seconds exec/s result | tee -a "$summary"
-for target in "$out"/tests/fuzz_*; do
-  [ -x "$target" ] || continue
-  name="$(basename "$target")"
+for source in "$top"/tests/fuzz/fuzz_*.cpp; do
+  name="$(basename "$source" .cpp)"
+  target="$out/tests/$name"
+  [ -f "$target" ] && [ -x "$target" ] || continue
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
   corpus="$out/corpus/$name"
   mkdir -p "$corpus"
@@ -75,7 +76,7 @@ for target in "$out"/tests/fuzz_*; do
     elif grep -q 'ERROR: libFuzzer: timeout' "$log"; then result="HANG"
     elif grep -q 'out-of-memory' "$log"; then result="OUT OF MEMORY"
     else result="CRASH"; fi
-    artifact=$(grep -o 'Test unit written to [^ ]*' "$log" | tail -1 | sed 's/Test unit written to //')
+    artifact=$(grep -o 'Test unit written to [^ ]*' "$log" | tail -1 | sed 's/Test unit written to //' || true)
     result="$result (exit $rc${artifact:+, input $artifact}; see $log)"
   fi
   printf '%-22s %12s %8s %9s  %s\n' "$name" "$inputs" "$elapsed" "$speed" "$result" | tee -a "$summary"
