@@ -336,6 +336,14 @@ void TMainForm::CreateActions()
             icon.addPixmap(m_imagesNA.Pixmap(command.Picture), QIcon::Disabled);
             if (command.Name.startsWith(QStringLiteral("Action_MapLog_")))
                 icon.addPixmap(m_imagesA.Pixmap(command.Picture), QIcon::Active);
+            // On a screen with more pixels per point the pictures are drawn again, sharp.
+            if (const qreal ratio = devicePixelRatioF(); ratio > 1) {
+                const QImage sharp = mainpictures::DrawCommandPicture(command.Picture, ratio);
+                icon.addPixmap(QPixmap::fromImage(sharp), QIcon::Normal);
+                icon.addPixmap(QPixmap::fromImage(mainpictures::DisabledPicture(sharp)), QIcon::Disabled);
+                if (command.Name.startsWith(QStringLiteral("Action_MapLog_")))
+                    icon.addPixmap(QPixmap::fromImage(mainpictures::HotPicture(sharp)), QIcon::Active);
+            }
             action->setIcon(icon);
         }
         action->setCheckable(command.Checkable);
@@ -463,6 +471,7 @@ void TMainForm::ConnectCommands()
         m_mapView->SwitchLabelLanguage();
         UpdateActions();
     });
+    on(u"Action_Map_Antialias", [this] { SetMapAntialiased(!m_mapView->Antialiased()); });
 
     on(u"Action_GoTo_Find_Tab", [this] { m_panelInfo->GoToFindTab(); });
     on(u"Action_GoTo_Results", [this] { m_panelInfo->GoToResults(); });
@@ -542,6 +551,7 @@ void TMainForm::UpdateActions()
         ->setText((m_panelInfo->isHidden() ? QStringLiteral("Показать") : QStringLiteral("Скрыть")) +
                   QStringLiteral(" информ. панель"));
     Action(QStringLiteral("Action_Map_Lang_Set"))->setText(m_mapView->LabelLanguageCaption());
+    Action(QStringLiteral("Action_Map_Antialias"))->setChecked(m_mapView->Antialiased());
 
     Action(QStringLiteral("Action_MapLog_Prev"))->setEnabled(m_mapView->CanGoBack());
     Action(QStringLiteral("Action_MapLog_Next"))->setEnabled(m_mapView->CanGoForward());
@@ -605,6 +615,7 @@ void TMainForm::FormCreate()
         m_mapView->SetSavedViewText(ReadSetting(SettingKey::Info));
         m_mapView->SetZoomStepMode(ReadFlagSetting(SettingKey::ZoomStep) ? TZoomStepMode::Proportional
                                                                          : TZoomStepMode::Fixed);
+        m_mapView->SetAntialiased(ReadFlagSetting(SettingKey::Antialias));
         // 7: MapBuffer comes with the map set-up of the map pane.
         // 8.
         ShowSplash();
@@ -762,6 +773,17 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TStdGisForm::eventFilter(watched, event);
+}
+
+void TMainForm::SetMapAntialiased(bool on)
+{
+    m_mapView->SetAntialiased(on);
+    UpdateActions();
+    try {
+        WriteSetting(SettingKey::Antialias, on ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const std::exception &error) {
+        ShowErrorBox(nullptr, ExceptionMessage(error));
+    }
 }
 
 void TMainForm::WriteLastView()

@@ -94,6 +94,8 @@ public:
     // The update step: captions with two texts, check marks and enabled states. Runs before a menu
     // opens, on a short timer and after every tool change.
     void UpdateActions();
+    // Action_Map_Antialias: the map drawn smooth or not, kept in "ANTIALIAS" for the next start.
+    void SetMapAntialiased(bool on);
 
     // Window placement from the settings file on a screen with that available area, starting from
     // the design size in the middle of the screen.

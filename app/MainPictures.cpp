@@ -413,12 +413,15 @@ forms::ImageList CommandList(QImage (*transform)(const QImage &))
 
 } // namespace
 
-QImage DrawCommandPicture(int index)
+QImage DrawCommandPicture(int index, qreal scale)
 {
-    return PaintedPicture(kCommandPictureSize, kCommandPictureSize, [&](QPainter &painter) {
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        DrawPicture(painter, index);
-    });
+    return PaintedPicture(
+        kCommandPictureSize, kCommandPictureSize,
+        [&](QPainter &painter) {
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            DrawPicture(painter, index);
+        },
+        scale);
 }
 
 QImage DisabledPicture(const QImage &picture)

@@ -34,8 +34,9 @@ constexpr int kSignPictureSize = 19;
 constexpr int kSplitterWidth = 8;
 constexpr int kSplitterHeight = 21;
 
-// One command picture in its normal colours; a transparent picture for an unknown index.
-QImage DrawCommandPicture(int index);
+// One command picture in its normal colours; a transparent picture for an unknown index. Scale is
+// a device pixel ratio: the picture keeps its logical size with that many pixels per logical one.
+QImage DrawCommandPicture(int index, qreal scale = 1);
 
 // The greyed form of a picture: grey levels, lighter and slightly faded.
 QImage DisabledPicture(const QImage &picture);

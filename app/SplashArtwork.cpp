@@ -160,9 +160,18 @@ void DrawAdvertFrame(QPainter &p, const QRect &area, const QColor &top, const QC
     p.fillRect(QRect(area.left(), area.bottom() - 21, area.width(), 22), accent);
 }
 
-QImage NewPicture(const QSize &size)
+// A picture of that size in logical pixels, with scale times as many device pixels each way:
+// painters draw on it in logical pixels, and it shows sharp on a screen of that pixel ratio.
+QImage ScaledPicture(const QSize &size, qreal scale)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage NewPicture(const QSize &size, qreal scale)
+{
+    QImage image = ScaledPicture(size, scale);
     image.fill(Qt::white);
     return image;
 }
@@ -191,12 +200,13 @@ void DrawAdvertText(QPainter &p, const QRect &textArea, const AdvertText &text, 
                    Qt::AlignCenter);
 }
 
-QImage CoffeeAdvert()
+QImage CoffeeAdvert(qreal scale)
 {
-    QImage image = NewPicture(AdvertPictureSize);
+    const QRect area(QPoint(), AdvertPictureSize);
+    QImage image = NewPicture(AdvertPictureSize, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawAdvertFrame(p, image.rect(), QColor(255, 246, 232), QColor(240, 207, 160), QColor(109, 63, 31));
+    DrawAdvertFrame(p, area, QColor(255, 246, 232), QColor(240, 207, 160), QColor(109, 63, 31));
 
     // Cup on a saucer with rising steam.
     const QColor brown(109, 63, 31);
@@ -236,17 +246,18 @@ QImage CoffeeAdvert()
                    {QStringLiteral("кофейня"), QStringLiteral("«Ратуша»"),
                     QStringLiteral("Свежая обжарка каждый день. Десерты к кофе!"),
                     QStringLiteral("пл. Ратушная, 3  •  тел. 22-14-05")},
-                   QColor(150, 95, 55), brown, QColor(90, 60, 40), QColor(255, 236, 205), image.width());
+                   QColor(150, 95, 55), brown, QColor(90, 60, 40), QColor(255, 236, 205), area.width());
     return image;
 }
 
-QImage BookAdvert()
+QImage BookAdvert(qreal scale)
 {
-    QImage image = NewPicture(AdvertPictureSize);
+    const QRect area(QPoint(), AdvertPictureSize);
+    QImage image = NewPicture(AdvertPictureSize, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor navy(28, 64, 120);
-    DrawAdvertFrame(p, image.rect(), QColor(236, 244, 253), QColor(196, 218, 244), navy);
+    DrawAdvertFrame(p, area, QColor(236, 244, 253), QColor(196, 218, 244), navy);
 
     // A stack of books with an open one on top.
     struct Book
@@ -292,17 +303,18 @@ QImage BookAdvert()
                    {QStringLiteral("книжный дом"), QStringLiteral("«Переплёт»"),
                     QStringLiteral("Более 20 000 книг, канцтовары и подарки"),
                     QStringLiteral("ул. Соборная, 14  •  тел. 31-70-20")},
-                   QColor(70, 100, 150), navy, QColor(40, 60, 90), QColor(225, 236, 252), image.width());
+                   QColor(70, 100, 150), navy, QColor(40, 60, 90), QColor(225, 236, 252), area.width());
     return image;
 }
 
-QImage TaxiAdvert()
+QImage TaxiAdvert(qreal scale)
 {
-    QImage image = NewPicture(AdvertPictureSize);
+    const QRect area(QPoint(), AdvertPictureSize);
+    QImage image = NewPicture(AdvertPictureSize, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor yellow(255, 204, 0);
-    DrawAdvertFrame(p, image.rect(), QColor(40, 40, 50), QColor(20, 20, 28), yellow);
+    DrawAdvertFrame(p, area, QColor(40, 40, 50), QColor(20, 20, 28), yellow);
 
     // Blurred city lights behind the car.
     QRandomGenerator random(77);
@@ -373,17 +385,18 @@ QImage TaxiAdvert()
                    {QStringLiteral("такси"), QStringLiteral("«Верхние огни»"),
                     QStringLiteral("Круглосуточно, по городу и в аэропорт"),
                     QStringLiteral("закажите: 55-55-55")},
-                   yellow, QColor(255, 255, 255), QColor(220, 220, 220), QColor(20, 20, 28), image.width());
+                   yellow, QColor(255, 255, 255), QColor(220, 220, 220), QColor(20, 20, 28), area.width());
     return image;
 }
 
-QImage FlowerAdvert()
+QImage FlowerAdvert(qreal scale)
 {
-    QImage image = NewPicture(AdvertPictureSize);
+    const QRect area(QPoint(), AdvertPictureSize);
+    QImage image = NewPicture(AdvertPictureSize, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor lilac(112, 62, 150);
-    DrawAdvertFrame(p, image.rect(), QColor(249, 242, 252), QColor(228, 210, 242), lilac);
+    DrawAdvertFrame(p, area, QColor(249, 242, 252), QColor(228, 210, 242), lilac);
 
     // A bouquet of lilac sprays in a vase.
     p.setPen(QPen(QColor(70, 130, 60), 2));
@@ -425,32 +438,33 @@ QImage FlowerAdvert()
                    {QStringLiteral("цветочная лавка"), QStringLiteral("«Сирень»"),
                     QStringLiteral("Букеты к любому празднику с доставкой за час"),
                     QStringLiteral("ул. Садовая, 7  •  тел. 40-12-12")},
-                   QColor(140, 90, 170), lilac, QColor(80, 50, 100), QColor(248, 238, 252), image.width());
+                   QColor(140, 90, 170), lilac, QColor(80, 50, 100), QColor(248, 238, 252), area.width());
     return image;
 }
 
 } // namespace
 
-QImage SplashBackgroundPicture()
+QImage SplashBackgroundPicture(qreal scale)
 {
-    QImage image(572, 434, QImage::Format_ARGB32_Premultiplied);
+    const QRect area(0, 0, 572, 434);
+    QImage image = ScaledPicture(area.size(), scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QLinearGradient sky(0, 0, 0, image.height());
+    QLinearGradient sky(0, 0, 0, area.height());
     sky.setColorAt(0.0, QColor(10, 30, 68));
     sky.setColorAt(0.45, QColor(27, 70, 130));
     sky.setColorAt(0.78, QColor(92, 88, 150));
     sky.setColorAt(0.9, QColor(220, 122, 88));
     sky.setColorAt(1.0, QColor(250, 178, 105));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(area, sky);
 
     QRadialGradient glow(QPointF(430, 430), 240);
     glow.setColorAt(0, QColor(255, 190, 120, 110));
     glow.setColorAt(1, QColor(255, 190, 120, 0));
-    p.fillRect(image.rect(), glow);
+    p.fillRect(area, glow);
 
-    DrawStreetPattern(p, image.rect());
+    DrawStreetPattern(p, area);
 
     QRandomGenerator random(9);
     p.setPen(Qt::NoPen);
@@ -460,13 +474,13 @@ QImage SplashBackgroundPicture()
         p.drawEllipse(QPointF(random.bounded(572), random.bounded(200)), r, r);
     }
 
-    DrawSkyline(p, image.width(), image.height());
+    DrawSkyline(p, area.width(), area.height());
 
     // Title band.
     QLinearGradient band(0, 0, 0, 48);
     band.setColorAt(0, QColor(6, 20, 48, 200));
     band.setColorAt(1, QColor(6, 20, 48, 0));
-    p.fillRect(QRect(0, 0, image.width(), 48), band);
+    p.fillRect(QRect(0, 0, area.width(), 48), band);
     DrawCompassRose(p, QPointF(27, 25), 15);
     p.setFont(ArtFont(21, true));
     p.setPen(QColor(0, 0, 0, 120));
@@ -482,25 +496,25 @@ QImage SplashBackgroundPicture()
     return image;
 }
 
-QImage AdvertPicture(int index)
+QImage AdvertPicture(int index, qreal scale)
 {
     switch (index) {
     case 0:
-        return CoffeeAdvert();
+        return CoffeeAdvert(scale);
     case 1:
-        return BookAdvert();
+        return BookAdvert(scale);
     case 2:
-        return TaxiAdvert();
+        return TaxiAdvert(scale);
     case 3:
-        return FlowerAdvert();
+        return FlowerAdvert(scale);
     default:
         return QImage();
     }
 }
 
-QImage OkButtonPicture()
+QImage OkButtonPicture(qreal scale)
 {
-    QImage image(90, 24, QImage::Format_ARGB32_Premultiplied);
+    QImage image = ScaledPicture(QSize(90, 24), scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

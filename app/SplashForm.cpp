@@ -36,7 +36,7 @@ TSplashForm::TSplashForm(QWidget *parent)
     SplashImage = new QLabel(this);
     SplashImage->setObjectName(QStringLiteral("SplashImage"));
     SplashImage->setGeometry(0, 0, 572, 434);
-    SplashImage->setPixmap(QPixmap::fromImage(SplashBackgroundPicture()));
+    SplashImage->setPixmap(QPixmap::fromImage(SplashBackgroundPicture(devicePixelRatioF())));
 
     Reklama_01 = makeAdvertPanel("Reklama_01", 0, {7, 50});
     Reklama_02 = makeAdvertPanel("Reklama_02", 1, {289, 50});
@@ -68,7 +68,7 @@ TSplashForm::TSplashForm(QWidget *parent)
         "QProgressBar::chunk { border-radius: 2px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 #9fe08a, stop:1 #3f9e3a); }"));
 
-    OkBtn = new PictureButton(OkButtonPicture(), this);
+    OkBtn = new PictureButton(OkButtonPicture(devicePixelRatioF()), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setGeometry(469, 398, 90, 24);
     OkBtn->setMask(RoundedRectRegion(OkBtn->rect(), 10, 10));
@@ -106,7 +106,7 @@ QFrame *TSplashForm::makeAdvertPanel(const char *name, int index, QPoint place)
     auto *picture = new QLabel(panel);
     picture->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Picture"));
     picture->setGeometry(QRect(QPoint(2, 2), AdvertPictureSize));
-    picture->setPixmap(QPixmap::fromImage(AdvertPicture(index)));
+    picture->setPixmap(QPixmap::fromImage(AdvertPicture(index, picture->devicePixelRatioF())));
     return panel;
 }
 

@@ -66,6 +66,7 @@ inline const QString NotLoadLogos = QStringLiteral("NOTLOADLOGOS");
 inline const QString SaveSigns = QStringLiteral("SAVESIGNS");
 inline const QString ZoomStep = QStringLiteral("ZOOMSTEP");
 inline const QString SearchAsYouType = QStringLiteral("SEARCHASYOUTYPE");
+inline const QString Antialias = QStringLiteral("ANTIALIAS"); // "1": the map is drawn smooth
 
 // "L" followed by the decimal logo code: the placement of one logo.
 QString Logo(int logoCode);
@@ -84,5 +85,5 @@ bool SettingFlag(const QString &text);
 int ReadPlacementSetting(const QString &key);
 // "LoadUserDat": 0 when missing or not a number.
 int ReadLoadUserDatSetting();
-// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS", "ZOOMSTEP", "SEARCHASYOUTYPE".
+// "LOGINPROMPT", "NOTLOADLOGOS", "SAVESIGNS", "ZOOMSTEP", "SEARCHASYOUTYPE", "ANTIALIAS".
 bool ReadFlagSetting(const QString &key);

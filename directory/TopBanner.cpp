@@ -40,7 +40,10 @@ bool BitmapCutShort(const QByteArray &bytes)
     if (width <= 0 || bits == 0)
         return false;
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    return offset + stride * height > bytes.size();
+    if (offset > bytes.size())
+        return true;
+    // Divided rather than multiplied: a header may declare more lines than 64 bits can count.
+    return height > (bytes.size() - offset) / stride;
 }
 
 } // namespace

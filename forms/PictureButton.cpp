@@ -12,7 +12,8 @@ void PictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPoint offset = isDown() ? QPoint(0, 1) : QPoint();
-    const QRect target(offset, m_picture.size().boundedTo(size()));
+    // In logical pixels: a picture made for a high pixel ratio covers as much as one made for 1.
+    const QRect target(offset, m_picture.deviceIndependentSize().toSize().boundedTo(size()));
     painter.drawImage(target, m_picture);
     if (isDown() || underMouse() || hasFocus()) {
         // Tint only where the picture is opaque.

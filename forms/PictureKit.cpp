@@ -13,9 +13,10 @@ QImage BlankPicture(int width, int height)
     return image;
 }
 
-QImage PaintedPicture(int width, int height, const std::function<void(QPainter &)> &draw)
+QImage PaintedPicture(int width, int height, const std::function<void(QPainter &)> &draw, qreal scale)
 {
-    QImage image = BlankPicture(width, height);
+    QImage image = BlankPicture(qRound(width * scale), qRound(height * scale));
+    image.setDevicePixelRatio(scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);

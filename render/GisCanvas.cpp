@@ -33,6 +33,7 @@ bool TGisCanvas::Begin()
     m_painter = &*m_ownPainter;
     if (m_context.HasBand())
         m_painter->setClipRect(m_context.Band());
+    ApplyRenderHints();
     return true;
 }
 
@@ -48,7 +49,15 @@ bool TGisCanvas::BeginOnHost(QPainter &host)
     host.scale(target.width() / viewport.Width(), target.height() / viewport.Height());
     host.setClipRect(QRect(0, 0, viewport.Width(), viewport.Height()), Qt::IntersectClip);
     m_painter = &host;
+    ApplyRenderHints();
     return true;
+}
+
+void TGisCanvas::ApplyRenderHints()
+{
+    // Only switched on: a paint without the option draws with the painter's own hints.
+    if (m_context.Antialiased())
+        m_painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, true);
 }
 
 void TGisCanvas::End()

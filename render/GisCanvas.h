@@ -22,6 +22,7 @@ class TGisRenderContext;
 // The drawing surface of one paint: a QPainter on the render context's paint device, driven
 // through the context's drawing state. Pen, brush and font are state objects that styles copy in
 // and the object kinds change; every drawing call hands the state as it stands to the painter.
+// With the context's antialiasing on, lines, areas and text get smooth edges.
 // Outside Begin/End (or without a device) the drawing calls do nothing. When the context has a host
 // painter (a page being printed), Begin draws through it instead, laid onto the context's target.
 //
@@ -82,6 +83,7 @@ public:
 
 private:
     bool BeginOnHost(QPainter &host);
+    void ApplyRenderHints();
     void ApplyPen();
     void ApplyBrush();
     void ApplyTextState(const QFont &font);

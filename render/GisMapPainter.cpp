@@ -70,6 +70,7 @@ void TGisMapPainter::SetStopPictures(const QImage &stop, const QImage &selected)
 
 bool TGisMapPainter::Paint(TGisRenderContext &context) const
 {
+    context.SetAntialiased(m_antialiased);
     if (const int bands = PlannedBands(context); bands > 1)
         return PaintInBands(context, bands);
     TGisCanvasSession session(context.Canvas());
@@ -133,6 +134,7 @@ bool TGisMapPainter::PaintInBands(TGisRenderContext &context, int bands) const
         part->SetBand(QRect(0, top, width, bottom - top),
                       viewport.RowsRect(top - BandMargin, bottom + BandMargin));
         part->SetStopPictures(m_stopPicture, m_selectedStopPicture);
+        part->SetAntialiased(context.Antialiased());
         parts.push_back(std::move(part));
     }
 

@@ -41,6 +41,9 @@ public:
     void SetBands(int bands) { m_bands = bands; }
     // How many bands a paint of the context would use now; 1 for a paint in one piece.
     int PlannedBands(TGisRenderContext &context) const;
+    // Every paint of this painter draws antialiased; off at first.
+    bool Antialiased() const { return m_antialiased; }
+    void SetAntialiased(bool on) { m_antialiased = on; }
 
     // Called around the drawing and around the label of each object that is drawn.
     std::function<void(const TGisObject &, TGisRenderContext &)> OnBeforeDraw;
@@ -66,6 +69,7 @@ private:
     QImage m_stopPicture;
     QImage m_selectedStopPicture;
     int m_bands = 0;
+    bool m_antialiased = false;
 };
 
 // The object's points labelled with the text, or its caption when the text is empty.

@@ -27,7 +27,7 @@ TGisViewport ImageViewport(const QSize &size, const TGisPoint &centre, double sc
 }
 
 QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewport, TGisLanguage language,
-                          TGisPaintStats *stats)
+                          TGisPaintStats *stats, const TGisMapPainter &mapPainter)
 {
     if (!viewport.HasPixels())
         return QImage();
@@ -38,20 +38,19 @@ QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewpo
     picture.setDotsPerMeterX(DotsPerMetre);
     picture.setDotsPerMeterY(DotsPerMetre);
 
-    const TGisMapPainter painter;
     TGisRenderContext context(project, &picture, viewport, language);
-    painter.Paint(context);
+    mapPainter.Paint(context);
     if (stats)
         *stats = context.Stats();
     return picture;
 }
 
 QImage RenderProjectImage(const TGisProject &project, const QSize &size, const TGisPoint &centre,
-                          double scale, TGisLanguage language)
+                          double scale, TGisLanguage language, const TGisMapPainter &mapPainter)
 {
     if (size.isEmpty())
         return QImage();
-    return RenderProjectImage(project, ImageViewport(size, centre, scale), language);
+    return RenderProjectImage(project, ImageViewport(size, centre, scale), language, nullptr, mapPainter);
 }
 
 bool PaintProjectOnto(QPainter &painter, const QRectF &target, const TGisProject &project,

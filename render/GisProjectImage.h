@@ -23,11 +23,14 @@ TGisViewport ImageViewport(const QSize &size, const TGisPoint &centre, double sc
 // Paints the project into a new RGB picture of the viewport's size with a painter of its own; the
 // figures of the paint go to stats when given. Nothing of the project changes and nothing is shared
 // between calls, so pictures may be rendered at the same time, in several threads. A null picture
-// for an empty size. Name lookups that fail propagate.
+// for an empty size. Name lookups that fail propagate. The map painter gives the stop pictures and
+// the antialiasing.
 QImage RenderProjectImage(const TGisProject &project, const TGisViewport &viewport, TGisLanguage language,
-                          TGisPaintStats *stats = nullptr);
+                          TGisPaintStats *stats = nullptr,
+                          const TGisMapPainter &mapPainter = TGisMapPainter());
 QImage RenderProjectImage(const TGisProject &project, const QSize &size, const TGisPoint &centre,
-                          double scale, TGisLanguage language = TGisLanguage::Russian);
+                          double scale, TGisLanguage language = TGisLanguage::Russian,
+                          const TGisMapPainter &mapPainter = TGisMapPainter());
 
 // Paints the project afresh through a painter that is active on its device (a printer's page), the
 // viewport's picture laid onto target in the painter's coordinates: the same drawing as the picture

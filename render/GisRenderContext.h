@@ -69,6 +69,9 @@ public:
     double Scale() const { return m_viewport.Scale(); }
     TGisLanguage Language() const { return m_language; }
     TGisCanvas &Canvas() { return m_canvas; }
+    // Smooth edges of lines, areas and text; off unless asked for, so the map keeps its hard pixels.
+    bool Antialiased() const { return m_antialiased; }
+    void SetAntialiased(bool on) { m_antialiased = on; }
 
     // Paints through a painter that is already active on the device (a page being printed): the
     // viewport's pixels are laid onto target, in the painter's coordinates, and nothing is drawn
@@ -130,5 +133,6 @@ private:
     QRectF m_hostTarget;
     QRect m_band;
     TGisRect m_bandReach;
+    bool m_antialiased = false;
     TGisCanvas m_canvas; // last: it refers to the drawing state and the device
 };

@@ -184,6 +184,7 @@ TGisProject *TMapView::CreateProject()
         m_project->SetBackgroundColor(BackgroundColor);
         m_surface = std::make_unique<TGisMapSurface>(*m_project);
         m_surface->SetLanguage(m_labelLanguage);
+        m_surface->Painter().SetAntialiased(m_antialiased);
     }
     return m_project.get();
 }
@@ -280,12 +281,17 @@ void TMapView::SetupMap(const TMapLoadInfo &info)
 
 void TMapView::RenderThumbnail()
 {
+    m_thumbnail = ThumbnailPicture();
+    m_project->SetBusy(true);
+}
+
+QImage TMapView::ThumbnailPicture() const
+{
     // A picture of its own: the map view's viewport stays as it is.
     const QSize size = MiniMapThumbnailSize(m_loadInfo.BaseRect);
     const TGisRect &extent = m_project->Extent();
-    m_thumbnail = RenderProjectImage(*m_project, size, Midpoint(extent.TopLeft, extent.BottomRight),
-                                     WholeExtentScale(*m_project, size), m_labelLanguage);
-    m_project->SetBusy(true);
+    return RenderProjectImage(*m_project, size, Midpoint(extent.TopLeft, extent.BottomRight),
+                              WholeExtentScale(*m_project, size), m_labelLanguage, m_surface->Painter());
 }
 
 void TMapView::ResizeMapBuffer(QSize size)
@@ -621,6 +627,24 @@ void TMapView::SwitchLabelLanguage()
         return;
     m_surface->SetLanguage(m_labelLanguage);
     m_surface->SetForceRepaint(true);
+    RedrawMap();
+}
+
+void TMapView::SetAntialiased(bool on)
+{
+    if (m_antialiased == on)
+        return;
+    m_antialiased = on;
+    if (!m_surface)
+        return;
+    m_surface->Painter().SetAntialiased(on);
+    // The pixels kept so far were drawn the other way.
+    m_surface->SetForceRepaint(true);
+    if (m_mapReady) {
+        m_thumbnail = ThumbnailPicture();
+        if (m_miniMap)
+            m_miniMap->PaintBoxMain()->update();
+    }
     RedrawMap();
 }
 

@@ -211,6 +211,9 @@ public:
     void SwitchLabelLanguage();
     // "Язык надписей " and the language a switch goes to.
     QString LabelLanguageCaption() const;
+    // Smooth drawing of the map, mini-map and printed map; off at first. A change repaints them.
+    bool Antialiased() const { return m_antialiased; }
+    void SetAntialiased(bool on);
     // The developer key chord; true when the key belonged to it.
     bool HandleDeveloperChord(int key, Qt::KeyboardModifiers modifiers);
     bool DeveloperChordArmed() const { return m_chord.Armed(); }
@@ -290,6 +293,7 @@ private:
     void PaintBoxPaint(QPainter &painter);
     void AfterPaint();
     void RenderThumbnail();
+    QImage ThumbnailPicture() const;
     void GoToHistoryEntry(int i);
     void RunChordCommand(TChordCommand command);
     void SyncViewSize();
@@ -302,6 +306,7 @@ private:
     std::unique_ptr<TGisMapSurface> m_surface;
     bool m_mapReady = false; // MapBuffer is the surface's device
     TGisLanguage m_labelLanguage = TGisLanguage::Russian;
+    bool m_antialiased = false;
     TMapLoadInfo m_loadInfo;
     QImage m_mapBuffer;
     QImage m_thumbnail;

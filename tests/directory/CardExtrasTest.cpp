@@ -666,3 +666,25 @@ TEST_F(SelObjFormTest, PickingOnlyStreetsOrNothingClosesTheWindow)
 }
 
 } // namespace
+
+// A header that declares more pixel data than 64 bits can count (width and height near 2^31, 65 535
+// bits a pixel) is a bitmap cut short: nothing is drawn, and nothing overflows on the way.
+TEST(TopBannerBitmap, AHugeDeclaredSizeIsCutShort)
+{
+    QByteArray header(54, '\0');
+    const auto put = [&header](int at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 0x7FFFFFFF, 4);
+    put(22, 0x7FFFFFFF, 4);
+    put(26, 1, 2);
+    put(28, 0xFFFF, 2);
+    QImage picture(248, 43, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    EXPECT_FALSE(TTopBanner::DrawBanner(picture, header));
+}

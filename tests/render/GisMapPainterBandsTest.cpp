@@ -67,6 +67,7 @@ struct BandCase
     int bands;
     double up = 37.5; // centre offset from the scene's middle, metres
     double right = -12.25;
+    bool antialiased = false;
 };
 
 void PrintTo(const BandCase &c, std::ostream *os)
@@ -86,13 +87,14 @@ protected:
         int labels = 0;
     };
 
-    Result Paint(const TGisViewport &viewport, int bands)
+    Result Paint(const TGisViewport &viewport, int bands, bool antialiased)
     {
         Result result;
         result.picture = QImage(viewport.Size(), QImage::Format_RGB32);
         result.picture.fill(Qt::black);
         TGisMapPainter mapPainter;
         mapPainter.SetBands(bands);
+        mapPainter.SetAntialiased(antialiased);
         TGisRenderContext context(project, &result.picture, viewport, TGisLanguage::Russian);
         EXPECT_EQ(mapPainter.PlannedBands(context), bands);
         EXPECT_TRUE(mapPainter.Paint(context));
@@ -122,8 +124,8 @@ TEST_P(PaintInBands, GivesThePictureOfAPaintInOnePiece)
     viewport.SetScale(c.scale);
     viewport.SetCenter(MakePoint(CentreX + c.up, CentreY + c.right));
 
-    const Result whole = Paint(viewport, 1);
-    const Result banded = Paint(viewport, c.bands);
+    const Result whole = Paint(viewport, 1, c.antialiased);
+    const Result banded = Paint(viewport, c.bands, c.antialiased);
     EXPECT_GT(whole.drawn, 50);
     EXPECT_EQ(banded.drawn, whole.drawn);
     EXPECT_EQ(banded.labels, whole.labels);
@@ -149,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Views, PaintInBands,
                                            BandCase{"odd_rows_7000_in_3", 7000, 333, 401, 3},
                                            BandCase{"north_east_3000_in_4", 3000, 700, 900, 4, 610, 455},
                                            BandCase{"south_west_4000_in_3", 4000, 900, 600, 3, -530, -720},
-                                           BandCase{"edge_12000_in_2", 12000, 1000, 700, 2, 1400, -1300}),
+                                           BandCase{"edge_12000_in_2", 12000, 1000, 700, 2, 1400, -1300},
+                                           BandCase{"smooth_5000_in_3", 5000, 800, 640, 3, 80, 95, true},
+                                           BandCase{"smooth_12000_in_2", 12000, 1000, 700, 2, -300, 250,
+                                                    true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Paints in one piece whatever is asked: a printer's page, a watched paint, a frame too low for

@@ -218,6 +218,30 @@ TEST_F(CliRenderTest, PaintsTheSamePixelsAsTheProgram)
     }
 }
 
+// --antialias paints as the View menu's smooth drawing does: the program's picture with the option
+// on, which differs from the plain one.
+TEST_F(CliRenderTest, AntialiasPaintsTheSmoothPicture)
+{
+    const TGisPoint house = NumberedHouse();
+    const QString out = OutFile(QStringLiteral("smooth.png"));
+    const test::CliRun run = RunCli(
+        {QStringLiteral("render"), QStringLiteral("--db"), *cityFile, QStringLiteral("--out"), out,
+         QStringLiteral("--center"), CentreText(house), QStringLiteral("--scale"), QStringLiteral("4000"),
+         QStringLiteral("--size"), QStringLiteral("640x480"), QStringLiteral("--antialias")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorText.toStdString();
+    QImage written(out, "PNG");
+    ASSERT_FALSE(written.isNull());
+    written = written.convertToFormat(QImage::Format_RGB32);
+
+    TGisMapPainter smooth;
+    smooth.SetAntialiased(true);
+    const QImage expected =
+        RenderProjectImage(map->project, QSize(640, 480), house, 4000, TGisLanguage::Russian, smooth)
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(DifferingPixels(written, expected), 0);
+    EXPECT_GT(DifferingPixels(written, Expected(QSize(640, 480), house, 4000, 1)), 1000);
+}
+
 TEST_F(CliRenderTest, TheWholeCityIsTheExtentFittedAndCentred)
 {
     const QString whole = OutFile(QStringLiteral("whole.png"));

@@ -14,13 +14,14 @@ std::span<const CliCommand> CliCommands()
          {},
          &RunDump},
         {"render",
-         "[--db FILE] (--whole | --center VERTICAL,HORIZONTAL --scale S) [--size WxH] [--lang 0|1] --out "
-         "FILE.png",
+         "[--db FILE] (--whole | --center VERTICAL,HORIZONTAL --scale S) [--size WxH] [--lang 0|1] "
+         "[--antialias] --out FILE.png",
          "paint the map as the program paints it, at 96 pixels per inch (default size 1024x768, label "
-         "language 1 Russian, 0 Ukrainian), into a PNG picture",
+         "language 1 Russian, 0 Ukrainian, --antialias as the View menu's smooth drawing), into a PNG "
+         "picture",
          {QStringLiteral("--db"), QStringLiteral("--center"), QStringLiteral("--scale"),
           QStringLiteral("--size"), QStringLiteral("--lang"), QStringLiteral("--out")},
-         {QStringLiteral("--whole")},
+         {QStringLiteral("--whole"), QStringLiteral("--antialias")},
          &RunRender},
         {"export-geojson",
          "[--db FILE] --out FILE.geojson",

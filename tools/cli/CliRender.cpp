@@ -1,5 +1,5 @@
 // orientir-cli render [--db FILE] (--whole | --center VERTICAL,HORIZONTAL --scale S) [--size WxH]
-// [--lang 0|1] --out FILE.png: paints the map the way the program paints its map picture, at 96
+// [--lang 0|1] [--antialias] --out FILE.png: paints the map the way the program paints its map picture, at 96
 // pixels per inch, and writes it as a PNG file.
 
 #include "CliCommand.h"
@@ -26,7 +26,7 @@ namespace {
 
 const QString RenderUsage = QStringLiteral(
     "usage: orientir-cli render [--db FILE] (--whole | --center VERTICAL,HORIZONTAL --scale S) "
-    "[--size WxH] [--lang 0|1] --out FILE.png");
+    "[--size WxH] [--lang 0|1] [--antialias] --out FILE.png");
 
 // Larger pictures than this are refused rather than left to fail in the middle of a paint.
 constexpr int MaxPictureSide = 16384;
@@ -38,6 +38,7 @@ struct RenderRequest
     double scale = 0;
     QSize size{1024, 768};
     TGisLanguage language = TGisLanguage::Russian;
+    bool antialiased = false;
     QString out;
 };
 
@@ -111,6 +112,8 @@ std::optional<RenderRequest> ParseRequest(const CliArguments &arguments, QString
         }
     }
 
+    request.antialiased = arguments.option(QStringLiteral("--antialias")).has_value();
+
     const std::optional<QString> out = arguments.option(QStringLiteral("--out"));
     if (!out || out->isEmpty()) {
         error = QStringLiteral("no output file: give --out FILE.png");
@@ -167,7 +170,9 @@ int RunRender(const CliArguments &arguments)
     TGisPaintStats stats;
     QImage picture;
     try {
-        picture = RenderProjectImage(project, viewport, request->language, &stats);
+        TGisMapPainter painter;
+        painter.SetAntialiased(request->antialiased);
+        picture = RenderProjectImage(project, viewport, request->language, &stats, painter);
     } catch (const db::Error &e) {
         error = e.message();
     } catch (const std::exception &e) {
