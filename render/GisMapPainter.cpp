@@ -76,17 +76,23 @@ bool TGisMapPainter::Paint(TGisRenderContext &context) const
     TGisCanvasSession session(context.Canvas());
     if (!session.Active())
         return false;
-    context.SetStopPictures(m_stopPicture, m_selectedStopPicture);
-    TGisPaintStats &stats = context.Stats();
-    stats = TGisPaintStats{};
-    stats.Objects = context.Project().ObjectCount();
-    stats.StartMs = Now();
+    TGisPaintStats &stats = StartPaint(context, Now());
     ClearBackground(context);
     const TLayerPositions positions = PositionsInView(context);
     PaintLayers(context, positions);
     DrawLabels(context, positions);
     stats.EndMs = Now();
     return true;
+}
+
+TGisPaintStats &TGisMapPainter::StartPaint(TGisRenderContext &context, qint64 startMs) const
+{
+    context.SetStopPictures(m_stopPicture, m_selectedStopPicture);
+    TGisPaintStats &stats = context.Stats();
+    stats = TGisPaintStats{};
+    stats.Objects = context.Project().ObjectCount();
+    stats.StartMs = startMs;
+    return stats;
 }
 
 int TGisMapPainter::PlannedBands(TGisRenderContext &context) const
@@ -162,11 +168,7 @@ bool TGisMapPainter::PaintInBands(TGisRenderContext &context, int bands) const
     TGisCanvasSession session(context.Canvas());
     if (!session.Active())
         return false;
-    context.SetStopPictures(m_stopPicture, m_selectedStopPicture);
-    TGisPaintStats &stats = context.Stats();
-    stats = TGisPaintStats{};
-    stats.Objects = context.Project().ObjectCount();
-    stats.StartMs = start;
+    TGisPaintStats &stats = StartPaint(context, start);
     for (const auto &part : parts)
         context.MergeBand(*part);
     const TLayerPositions positions = PositionsInView(context);

@@ -11,6 +11,7 @@
 class TGisObject;
 class TGisRenderContext;
 struct TGisDrawingState;
+struct TGisPaintStats;
 
 // Paints the project of a render context on the context's device: the background, every visible
 // object's geometry layer by layer (streets twice, for their border), then the labels the objects
@@ -55,6 +56,8 @@ private:
     // what the last label left (a bold font stays).
     void PrepareObject(TGisRenderContext &context, const TGisObject &object,
                        const TGisDrawingState *layerLook) const;
+    // Hands the stop pictures to the context and starts its figures afresh.
+    TGisPaintStats &StartPaint(TGisRenderContext &context, qint64 startMs) const;
     bool PaintInBands(TGisRenderContext &context, int bands) const;
     void PaintBand(TGisRenderContext &band) const;
     // Positions, per layer, of the objects a paint looks at: those the spatial index finds in the

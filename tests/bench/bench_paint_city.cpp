@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -169,48 +171,26 @@ void BM_PanStreetLevel(benchmark::State &state, int cityIndex)
     ReportFrame(state, city, firstPaintMs);
 }
 
-BENCHMARK_CAPTURE(BM_PaintWholeCity, default, DefaultCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintStreetLevel, default, DefaultCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PanStreetLevel, default, DefaultCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintWholeCity, large, LargeCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PaintStreetLevel, large, LargeCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PanStreetLevel, large, LargeCity)
-    ->ArgName("bands")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// Every view of both cities, each painted in one piece (bands/1) and in bands (bands/0).
+void RegisterViews()
+{
+    using View = void (*)(benchmark::State &, int);
+    const std::pair<const char *, View> views[] = {{"BM_PaintWholeCity", BM_PaintWholeCity},
+                                                   {"BM_PaintStreetLevel", BM_PaintStreetLevel},
+                                                   {"BM_PanStreetLevel", BM_PanStreetLevel}};
+    for (int city : {DefaultCity, LargeCity}) {
+        for (const auto &[name, view] : views) {
+            benchmark::RegisterBenchmark((std::string(name) + '/' + bench::CityNames[city]).c_str(), view,
+                                         city)
+                ->ArgName("bands")
+                ->Arg(1)
+                ->Arg(0)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        }
+    }
+}
 
 } // namespace
 
@@ -224,6 +204,7 @@ int main(int argc, char **argv)
         if (!MakeCity(city))
             return 1;
     }
+    RegisterViews();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
