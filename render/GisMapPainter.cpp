@@ -15,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -155,8 +156,13 @@ bool TGisMapPainter::PaintInBands(TGisRenderContext &context, int bands) const
     };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(bands - 1));
-    for (std::size_t k = 1; k < parts.size(); ++k)
-        threads.emplace_back(paintBand, k);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        try {
+            threads.emplace_back(paintBand, k);
+        } catch (const std::system_error &) {
+            paintBand(k); // no thread to be had: this one paints the band
+        }
+    }
     paintBand(0);
     for (std::thread &thread : threads)
         thread.join();
