@@ -522,19 +522,25 @@ void TDirectoryPanel::StartSearch()
     const auto mode = static_cast<TSearchMode>(m_searchMode);
     if (mode == TSearchMode::Rubric) {
         BuildRubricTree(text);
-        m_rubsTree->ExpandAll();
-        if (m_shownTab != 0)
-            SelectTab(0);
-        // The edit already holding the text raises no change; a new text must not search again.
-        if (m_rubSrchEdit->text() != text) {
-            const QSignalBlocker quiet(m_rubSrchEdit);
-            m_rubSrchEdit->setText(text);
-        }
+        ShowFilteredRubrics(text);
         return;
     }
     if (!SearchTextRuns(mode, text))
         return;
     ShowRows(SearchRows(m_data, m_dm, mode, text, m_searchDomEdit->text()));
+}
+
+// The rubric page with its tree, built for the text, fully open, and the text in its edit.
+void TDirectoryPanel::ShowFilteredRubrics(const QString &text)
+{
+    m_rubsTree->ExpandAll();
+    if (m_shownTab != 0)
+        SelectTab(0);
+    // The edit already holding the text raises no change; a new text must not search again.
+    if (m_rubSrchEdit->text() != text) {
+        const QSignalBlocker quiet(m_rubSrchEdit);
+        m_rubSrchEdit->setText(text);
+    }
 }
 
 // --- Search as you type ---
@@ -578,13 +584,7 @@ void TDirectoryPanel::TypingSearch()
     if (mode == TSearchMode::Rubric) {
         // As Enter does, the rubric page shows the filtered tree; typing goes on in its edit.
         rubrictree::Build(*m_rubsTree, index->Rubrics(text), m_rubTreeImgs);
-        m_rubsTree->ExpandAll();
-        if (m_shownTab != 0)
-            SelectTab(0);
-        if (m_rubSrchEdit->text() != text) {
-            const QSignalBlocker quiet(m_rubSrchEdit);
-            m_rubSrchEdit->setText(text);
-        }
+        ShowFilteredRubrics(text);
         m_rubSrchEdit->setFocus(Qt::OtherFocusReason);
         m_rubSrchEdit->deselect();
         return;

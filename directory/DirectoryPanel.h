@@ -124,6 +124,7 @@ public:
     // Rebuilds the rubric tree with the top rubrics (and their sub-rubrics) whose names hold every
     // word of the text; every rubric for an empty text. Nothing is expanded.
     void BuildRubricTree(const QString &text);
+    void ShowFilteredRubrics(const QString &text);
     // The rubric tree's focused row changed: that rubric's enterprises become the result list.
     void RubsTreeFocus();
     // The state images of the rubric tree's top rubrics.

@@ -115,6 +115,27 @@ TGisBaseRect DatabaseWriter::baseRect(const CityModel &model)
     return any ? base : TGisBaseRect{};
 }
 
+QString DatabaseWriter::writeFileReplacing(const QString &out)
+{
+    const QString partial = out + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        writeNewFile(partial);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (QFileInfo::exists(out) && !QFile::remove(out)) {
+        QFile::remove(partial);
+        return QStringLiteral("cannot replace %1").arg(out);
+    }
+    if (!QFile::rename(partial, out)) {
+        QFile::remove(partial);
+        return QStringLiteral("cannot rename %1 to %2").arg(partial, out);
+    }
+    return QString();
+}
+
 void DatabaseWriter::writeNewFile(const QString &fileName)
 {
     if (QFileInfo::exists(fileName))

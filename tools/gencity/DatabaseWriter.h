@@ -26,6 +26,10 @@ public:
 
     // Creates the file (which must not exist) with the schema and the city.
     void writeNewFile(const QString &fileName);
+    // Writes the city under out + ".part" and then renames it to out, replacing a file there, so
+    // that an interrupted run leaves nothing that looks complete. An empty text on success, else
+    // what failed; errors of the writing itself propagate, with the partial file removed.
+    QString writeFileReplacing(const QString &out);
     void write(db::Connection &connection);
 
     // The base rectangle of the point encoding: the bounding box of every object's points, as

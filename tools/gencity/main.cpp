@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -126,23 +125,12 @@ int main(int argc, char **argv)
         // The embedded engine of the current folder, or else of the program folder.
         db::SetupEmbeddedEngine(FindEngineRoot());
 
-        // Written under a temporary name first, so that an interrupted run leaves no city behind
-        // that looks complete.
-        const QString partial = out + QStringLiteral(".part");
-        QFile::remove(partial);
         gencity::DatabaseWriter writer(city);
         writer.setProgress([&](const QString &step) {
             outStream << "  " << timer.elapsed() << " " << step << "..." << Qt::endl;
         });
-        writer.writeNewFile(partial);
-        if (QFileInfo::exists(out) && !QFile::remove(out)) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("cannot replace %1").arg(out));
-        }
-        if (!QFile::rename(partial, out)) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("cannot rename %1 to %2").arg(partial, out));
-        }
+        if (const QString failure = writer.writeFileReplacing(out); !failure.isEmpty())
+            return fail(failure);
         outStream << "Wrote " << out << " in " << timer.elapsed() << " ms" << Qt::endl;
     } catch (const db::Error &e) {
         return fail(QStringLiteral("database error: %1").arg(e.message()));

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -87,7 +86,6 @@ int main(int argc, char **argv)
     auto progress = [&](const QString &step) {
         err() << "  " << timer.elapsed() << " ms: " << step << "..." << Qt::endl;
     };
-    const QString partial = out + QStringLiteral(".part");
     try {
         osm::Extract extract;
         try {
@@ -116,18 +114,10 @@ int main(int argc, char **argv)
                     .arg(input));
 
         db::SetupEmbeddedEngine(FindEngineRoot());
-        QFile::remove(partial);
         gencity::DatabaseWriter writer(city);
         writer.setProgress(progress);
-        writer.writeNewFile(partial);
-        if (QFileInfo::exists(out) && !QFile::remove(out)) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("cannot replace %1").arg(out));
-        }
-        if (!QFile::rename(partial, out)) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("cannot rename %1 to %2").arg(partial, out));
-        }
+        if (const QString failure = writer.writeFileReplacing(out); !failure.isEmpty())
+            return fail(failure);
         const double seconds = std::max(timer.elapsed(), qint64(1)) / 1000.0;
         QTextStream outStream(stdout);
         outStream << "Wrote " << out << ": " << city.objects.size() << " map objects (" << counts.streets
@@ -139,10 +129,8 @@ int main(int argc, char **argv)
                   << reference.longitude << "; " << extract.objectsRead << " OSM objects read in " << seconds
                   << " s (" << qRound(extract.objectsRead / seconds) << " per second)" << Qt::endl;
     } catch (const db::Error &e) {
-        QFile::remove(partial);
         return fail(QStringLiteral("database error: %1").arg(e.message()));
     } catch (const std::exception &e) {
-        QFile::remove(partial);
         return fail(QString::fromLocal8Bit(e.what()));
     }
     return 0;
