@@ -4,6 +4,21 @@
 
 namespace rendertest {
 
+// A new object of the kind at the end of the project.
+inline TGisObject *AddSceneObject(TGisProject &project, TGisKind kind, int code, int layer, int style,
+                                  const TGisPointArray &points)
+{
+    auto object = CreateGisObject(kind, &project);
+    TGisObject *raw = object.get();
+    raw->SetCode(code);
+    raw->SetLayerCode(layer);
+    raw->SetGpt(style);
+    for (const TGisPoint &p : points)
+        raw->AddPoint(p);
+    project.SetObject(-1, std::move(object));
+    return raw;
+}
+
 // A few blocks of a town around the map point (10000, 10000) with every kind of object, their
 // names in the tag reader. Sizes in metres; the layers are added in the city database's drawing
 // order.
@@ -16,15 +31,7 @@ inline void BuildCityScene(TGisProject &project, FixedTagReader &reader)
     };
     int code = 100;
     const auto add = [&project, &code](TGisKind kind, int layer, int style, const TGisPointArray &points) {
-        auto object = CreateGisObject(kind, &project);
-        TGisObject *raw = object.get();
-        raw->SetCode(++code);
-        raw->SetLayerCode(layer);
-        raw->SetGpt(style);
-        for (const TGisPoint &p : points)
-            raw->AddPoint(p);
-        project.SetObject(-1, std::move(object));
-        return raw;
+        return AddSceneObject(project, kind, ++code, layer, style, points);
     };
 
     TGisObject *district = add(TGisKind::Raj, 19, StyleDistrict, box(-6000, 2500, 6000, 5000));

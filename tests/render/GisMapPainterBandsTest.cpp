@@ -23,15 +23,7 @@ void BuildDenseScene(TGisProject &project, FixedTagReader &reader)
                          10000 + (random.generateDouble() - 0.5) * spread);
     };
     const auto add = [&project, &code](TGisKind kind, int layer, int style, const TGisPointArray &points) {
-        auto object = CreateGisObject(kind, &project);
-        TGisObject *raw = object.get();
-        raw->SetCode(++code);
-        raw->SetLayerCode(layer);
-        raw->SetGpt(style);
-        for (const TGisPoint &p : points)
-            raw->AddPoint(p);
-        project.SetObject(-1, std::move(object));
-        return raw;
+        return AddSceneObject(project, kind, ++code, layer, style, points);
     };
     for (int i = 0; i < 40; ++i) {
         TGisObject *street = add(TGisKind::Ulica, 6, StyleStreet, {point(3000), point(3000), point(3000)});
