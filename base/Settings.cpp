@@ -58,10 +58,25 @@ QString DecodeSettings(const QByteArray &bytes, FileEncoding &encoding)
     return DecodeCp1251(rest);
 }
 
+bool IsUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    // decode() converts only when its result is taken.
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
 QByteArray EncodeSettings(const QString &text, const FileEncoding &encoding)
 {
-    const QByteArray body = encoding.utf8 ? text.toUtf8() : EncodeCp1251(text);
-    return encoding.byteOrderMark ? Utf8ByteOrderMark() + body : body;
+    if (encoding.utf8)
+        return Utf8ByteOrderMark() + text.toUtf8();
+    const QByteArray body = EncodeCp1251(text);
+    // A mark over Windows-1251 text stays only while the text cannot pass for UTF-8: once the bytes
+    // that made it fail are gone (a dropped comment), the next read would take it as UTF-8 and
+    // change every value with letters in it.
+    if (encoding.byteOrderMark && !IsUtf8(body))
+        return Utf8ByteOrderMark() + body;
+    return body;
 }
 
 ReadResult ReadDocument(const QString &path, IniDocument &document, FileEncoding &encoding,

@@ -33,12 +33,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(EncodeCp1251(text));
     }
-    QString readFile()
+    QByteArray readBytes()
     {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return DecodeCp1251(file.readAll());
+        return file.readAll();
     }
+    QString readFile() { return DecodeCp1251(readBytes()); }
 
     QTemporaryDir dir;
     QString path;
@@ -203,6 +204,25 @@ TEST_F(SettingsTest, AnOddFileIsReadWhereItCanBeAndNeverLosesKeysOnARewrite)
         // The file keeps the encoding it was written in.
         EXPECT_EQ(written.startsWith("\xEF\xBB\xBF"), c.bytes.startsWith("\xEF\xBB\xBF"));
     }
+}
+
+// Found by fuzzing: the only bytes that were not UTF-8 sat in the section line's comment, which a
+// rewrite drops; kept behind the mark, the rest would have been read as UTF-8 afterwards.
+TEST_F(SettingsTest, AMarkOverWindows1251TextIsDroppedWhenTheRewriteWouldPassForUtf8)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF[COMMON] ; \xFF\xFF\nUSER=a\xEF\xBB\xBF\n");
+    }
+    const QString user = QStringLiteral("aп»ї");
+    ASSERT_EQ(ReadSetting(SettingKey::User), user);
+    WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
+    EXPECT_EQ(ReadSetting(SettingKey::User), user);
+    EXPECT_FALSE(readBytes().startsWith("\xEF\xBB\xBF"));
+    WriteSetting(SettingKey::Info, QStringLiteral("Карта"));
+    EXPECT_EQ(ReadSetting(SettingKey::User), user);
+    EXPECT_EQ(ReadSetting(SettingKey::Info), QStringLiteral("Карта"));
 }
 
 TEST_F(SettingsTest, WritesAreSeenByTheNextReadAndNewSectionsAreAppended)
