@@ -68,14 +68,23 @@ bool IsUtf8(const QByteArray &bytes)
 
 QByteArray EncodeSettings(const QString &text, const FileEncoding &encoding)
 {
-    if (encoding.utf8)
+    if (encoding.utf8) {
+        // The reader skips the one mark that follows its own: a second one that began the text
+        // once empty lines before it are gone would vanish, and the line it began would change.
+        if (text.startsWith(QChar(0xFEFF)))
+            return Utf8ByteOrderMark() + '\n' + text.toUtf8();
         return Utf8ByteOrderMark() + text.toUtf8();
-    const QByteArray body = EncodeCp1251(text);
+    }
+    QByteArray body = EncodeCp1251(text);
     // A mark over Windows-1251 text stays only while the text cannot pass for UTF-8: once the bytes
     // that made it fail are gone (a dropped comment), the next read would take it as UTF-8 and
     // change every value with letters in it.
     if (encoding.byteOrderMark && !IsUtf8(body))
         return Utf8ByteOrderMark() + body;
+    // Text whose first letters are "п»ї" (the mark's bytes, once empty lines before them are gone)
+    // would read as marked; an empty first line keeps it Windows-1251.
+    if (body.startsWith(Utf8ByteOrderMark()))
+        body.prepend('\n');
     return body;
 }
 

@@ -206,23 +206,49 @@ TEST_F(SettingsTest, AnOddFileIsReadWhereItCanBeAndNeverLosesKeysOnARewrite)
     }
 }
 
-// Found by fuzzing: the only bytes that were not UTF-8 sat in the section line's comment, which a
-// rewrite drops; kept behind the mark, the rest would have been read as UTF-8 afterwards.
-TEST_F(SettingsTest, AMarkOverWindows1251TextIsDroppedWhenTheRewriteWouldPassForUtf8)
+// Found by fuzzing: a rewrite drops comments and empty lines, and with them what decided how the
+// file was read: the only bytes that were not UTF-8 (behind a mark), or the line that kept the mark's
+// bytes away from the start (without one). Every value must read the same after any rewrite.
+TEST_F(SettingsTest, ValuesReadTheSameAfterARewriteWhateverDecidedTheEncoding)
 {
+    const QString missing = QStringLiteral("(missing)");
+    struct Case
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\xEF\xBB\xBF[COMMON] ; \xFF\xFF\nUSER=a\xEF\xBB\xBF\n");
+        const char *name;
+        QByteArray bytes;
+        QString user; // what USER reads, before and after rewrites
+        bool markAfter;
+    };
+    const std::vector<Case> cases{
+        {"mark over Windows-1251, the non-UTF-8 bytes only in a comment",
+         QByteArray("\xEF\xBB\xBF[COMMON] ; \xFF\xFF\nUSER=a\xEF\xBB\xBF\n"), QStringLiteral("aп»ї"), false},
+        {"mark over Windows-1251, a letter outside UTF-8 in a value",
+         QByteArray("\xEF\xBB\xBF[COMMON] ; \xFF\nUSER=\xCA\n"), QStringLiteral("К"), true},
+        {"no mark, the mark's bytes after an empty line",
+         QByteArray("\n\xEF\xBB\xBF[COMMON] ; note\nUSER=SYSDBA\n[OTHER]\nL1=2\n"), missing, false},
+        {"mark over Windows-1251 whose text begins with the mark's bytes again",
+         QByteArray("\xEF\xBB\xBF\n\xEF\xBB\xBFX\n[COMMON] ; \xFF\nUSER=a\xEF\xBB\xBF\n"),
+         QStringLiteral("aп»ї"), false},
+        {"UTF-8 whose text begins with a second mark after an empty line",
+         QByteArray("\xEF\xBB\xBF\n\xEF\xBB\xBF[COMMON]\nUSER=a\n"), missing, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        ASSERT_EQ(ReadSetting(SettingKey::User, missing), c.user);
+        WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
+        EXPECT_EQ(ReadSetting(SettingKey::User, missing), c.user);
+        EXPECT_EQ(readBytes().startsWith("\xEF\xBB\xBF"), c.markAfter);
+        WriteSetting(SettingKey::Info, QStringLiteral("Карта"));
+        EXPECT_EQ(ReadSetting(SettingKey::User, missing), c.user);
+        EXPECT_EQ(ReadSetting(SettingKey::Info), QStringLiteral("Карта"));
+        EXPECT_EQ(ReadSetting(SettingKey::MainLeft), QStringLiteral("40"));
     }
-    const QString user = QStringLiteral("aп»ї");
-    ASSERT_EQ(ReadSetting(SettingKey::User), user);
-    WriteSetting(SettingKey::MainLeft, QStringLiteral("40"));
-    EXPECT_EQ(ReadSetting(SettingKey::User), user);
-    EXPECT_FALSE(readBytes().startsWith("\xEF\xBB\xBF"));
-    WriteSetting(SettingKey::Info, QStringLiteral("Карта"));
-    EXPECT_EQ(ReadSetting(SettingKey::User), user);
-    EXPECT_EQ(ReadSetting(SettingKey::Info), QStringLiteral("Карта"));
 }
 
 TEST_F(SettingsTest, WritesAreSeenByTheNextReadAndNewSectionsAreAppended)
