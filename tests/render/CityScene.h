@@ -8,15 +8,7 @@ namespace rendertest {
 inline TGisObject *AddSceneObject(TGisProject &project, TGisKind kind, int code, int layer, int style,
                                   const TGisPointArray &points)
 {
-    auto object = CreateGisObject(kind, &project);
-    TGisObject *raw = object.get();
-    raw->SetCode(code);
-    raw->SetLayerCode(layer);
-    raw->SetGpt(style);
-    for (const TGisPoint &p : points)
-        raw->AddPoint(p);
-    project.SetObject(-1, std::move(object));
-    return raw;
+    return PlaceObject(project, CreateGisObject(kind, &project), code, layer, style, points);
 }
 
 // A few blocks of a town around the map point (10000, 10000) with every kind of object, their

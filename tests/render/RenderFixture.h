@@ -24,6 +24,21 @@ namespace rendertest {
 
 // Label texts as the map data module would return them, from fixed tables; each read may take a
 // while, as a database's does.
+// Gives a new object its code, layer, style and points and adds it at the end of the project.
+template <typename Kind>
+Kind *PlaceObject(TGisProject &project, std::unique_ptr<Kind> object, int code, int layer, int style,
+                  const TGisPointArray &points)
+{
+    Kind *raw = object.get();
+    raw->SetCode(code);
+    raw->SetLayerCode(layer);
+    raw->SetGpt(style);
+    for (const TGisPoint &p : points)
+        raw->AddPoint(p);
+    project.SetObject(-1, std::move(object));
+    return raw;
+}
+
 class FixedTagReader : public TGisTagReader
 {
 public:
@@ -147,15 +162,7 @@ protected:
 
     template <typename Kind> Kind *Add(int layerCode, int style, const TGisPointArray &points, int code = 0)
     {
-        auto object = std::make_unique<Kind>(&project);
-        Kind *raw = object.get();
-        raw->SetCode(code);
-        raw->SetLayerCode(layerCode);
-        raw->SetGpt(style);
-        for (const TGisPoint &p : points)
-            raw->AddPoint(p);
-        project.SetObject(-1, std::move(object));
-        return raw;
+        return PlaceObject(project, std::make_unique<Kind>(&project), code, layerCode, style, points);
     }
 
     // A rectangle ring around the centre offset, sizes in metres.
