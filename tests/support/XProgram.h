@@ -24,23 +24,36 @@ class XDisplay
 {
 public:
     // Starts Xvfb on a free display; empty on success. It must not reset when its last client
-    // leaves: a program starting during the reset cannot connect.
+    // leaves: a program starting during the reset cannot connect. Servers started at the same
+    // moment by other tests may race for the same display number and the loser gives up, so a
+    // server that ends without naming its display is started again.
     QString Start()
     {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(10000))
-            return QStringLiteral("Xvfb is missing (scripts/install-deps.sh)");
-        const QDeadlineTimer deadline(20000);
-        QByteArray number;
-        while (!number.contains('\n') && !deadline.hasExpired() && m_server.waitForReadyRead(1000))
+        QByteArray errors;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_server.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(10000))
+                return QStringLiteral("Xvfb is missing (scripts/install-deps.sh)");
+            const QDeadlineTimer deadline(20000);
+            QByteArray number;
+            while (!number.contains('\n') && !deadline.hasExpired() &&
+                   m_server.state() == QProcess::Running) {
+                m_server.waitForReadyRead(1000);
+                number += m_server.readAllStandardOutput();
+            }
             number += m_server.readAllStandardOutput();
-        if (!number.contains('\n'))
-            return QStringLiteral("Xvfb did not start");
-        m_name = u':' + QString::fromLatin1(number.trimmed());
-        return QString();
+            if (number.contains('\n')) {
+                m_name = u':' + QString::fromLatin1(number.trimmed());
+                return QString();
+            }
+            m_server.kill();
+            m_server.waitForFinished(10000);
+            errors = m_server.readAllStandardError();
+        }
+        return QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(errors.right(2000));
     }
 
     ~XDisplay()
