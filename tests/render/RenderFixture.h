@@ -22,8 +22,6 @@
 
 namespace rendertest {
 
-// Label texts as the map data module would return them, from fixed tables; each read may take a
-// while, as a database's does.
 // Gives a new object its code, layer, style and points and adds it at the end of the project.
 template <typename Kind>
 Kind *PlaceObject(TGisProject &project, std::unique_ptr<Kind> object, int code, int layer, int style,
@@ -39,6 +37,8 @@ Kind *PlaceObject(TGisProject &project, std::unique_ptr<Kind> object, int code, 
     return raw;
 }
 
+// Label texts as the map data module would return them, from fixed tables; each read may take a
+// while, as a database's does.
 class FixedTagReader : public TGisTagReader
 {
 public:
