@@ -48,22 +48,14 @@ QString DecodeSettings(const QByteArray &bytes, FileEncoding &encoding)
         return DecodeCp1251(bytes);
     encoding.byteOrderMark = true;
     const QByteArray rest = bytes.mid(Utf8ByteOrderMark().size());
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(rest);
-    if (!decoder.hasError()) {
+    // The whole text must be UTF-8, its end too: a decoder that is fed the file alone would hold a
+    // letter cut short at the end back and drop it without an error.
+    if (rest.isValidUtf8()) {
         encoding.utf8 = true;
-        return text;
+        return QStringDecoder(QStringConverter::Utf8).decode(rest);
     }
     // Not UTF-8 after all: the byte-for-byte code page keeps every byte for the rewrite.
     return DecodeCp1251(rest);
-}
-
-bool IsUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8);
-    // decode() converts only when its result is taken.
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 QByteArray EncodeSettings(const QString &text, const FileEncoding &encoding)
@@ -79,7 +71,7 @@ QByteArray EncodeSettings(const QString &text, const FileEncoding &encoding)
     // A mark over Windows-1251 text stays only while the text cannot pass for UTF-8: once the bytes
     // that made it fail are gone (a dropped comment), the next read would take it as UTF-8 and
     // change every value with letters in it.
-    if (encoding.byteOrderMark && !IsUtf8(body))
+    if (encoding.byteOrderMark && !body.isValidUtf8())
         return Utf8ByteOrderMark() + body;
     // Text whose first letters are "п»ї" (the mark's bytes, once empty lines before them are gone)
     // would read as marked; an empty first line keeps it Windows-1251.

@@ -231,6 +231,8 @@ TEST_F(SettingsTest, ValuesReadTheSameAfterARewriteWhateverDecidedTheEncoding)
          QStringLiteral("aп»ї"), false},
         {"UTF-8 whose text begins with a second mark after an empty line",
          QByteArray("\xEF\xBB\xBF\n\xEF\xBB\xBF[COMMON]\nUSER=a\n"), missing, true},
+        {"mark over Windows-1251 that would be UTF-8 but for a letter cut short at the end",
+         QByteArray("\xEF\xBB\xBF[COMMON]\nUSER=ab\xC2"), QStringLiteral("abВ"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
